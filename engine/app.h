@@ -1,0 +1,72 @@
+#pragma once
+// The application runner: options, the window or the headless driver, the
+// frame loop, scripts, screenshots and dumps. The game plugs in through hooks.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/display.h"
+#include "engine/storage.h"
+
+namespace engine {
+
+struct AppOptions {
+  std::string dataDir;  // empty: the platform's per-user directory
+  bool headless = false;
+  long long frames = -1;  // -1: until the window closes
+  uint64_t seed = 0;
+  bool seeded = false;
+  std::string scriptFile;
+  std::string screenshotFile;
+  std::string dumpFile;
+  bool autopilot = false;
+  std::string benchScene;
+  bool help = false, version = false;
+};
+
+struct OptionParse {
+  AppOptions options;
+  std::string error;
+  bool ok() const { return error.empty(); }
+};
+
+OptionParse parseOptions(const std::vector<std::string>& args);
+std::string usageText(const std::string& program);
+
+struct GameHooks {
+  std::string name = "game";
+  std::string version = "0";
+  // Builds the game into the runtime's stage. Called once, before the first frame.
+  std::function<void(const AppOptions&)> start;
+  // Game state for the dump (merged with the list of visible named objects).
+  std::function<nlohmann::json()> dumpState;
+  // Runs a headless benchmark scene; returns the exit status (2: unknown scene).
+  std::function<int(const std::string& scene, const AppOptions&)> bench;
+  // Called each frame before input when --autopilot is given.
+  std::function<void()> autopilot;
+};
+
+// Parses the command line and runs the game; returns the process exit status.
+int runApp(int argc, char** argv, const GameHooks& hooks);
+
+// Every shown display object that has a name, with its content bounds and
+// effective opacity, front-most last.
+nlohmann::json dumpNamedObjects();
+
+// The front-most shown object with that name and a non-empty box, or nullptr.
+std::shared_ptr<DisplayObject> findNamed(const std::string& name);
+
+// Draws the stage into the offscreen 1080 × 1920 picture (software renderer).
+bool drawOffscreen();
+
+// Writes the current picture of the stage as a PNG (1080 × 1920 content).
+bool saveScreenshot(const std::string& file);
+
+constexpr double kFrameMs = 1000.0 / 60.0;
+constexpr int kContentWidth = 1080;
+constexpr int kContentHeight = 1920;
+
+}  // namespace engine

@@ -1,0 +1,113 @@
+#include "engine/assets.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <map>
+#include <unordered_map>
+
+#include "engine/log.h"
+
+#ifndef KZ_INSTALL_ASSET_DIR
+#define KZ_INSTALL_ASSET_DIR "/usr/local/share/korvel-zamra"
+#endif
+
+namespace engine {
+
+namespace {
+
+std::filesystem::path& rootPath() {
+  static std::filesystem::path root = std::filesystem::current_path();
+  return root;
+}
+
+std::unordered_map<std::string, std::shared_ptr<const Bitmap>>& bitmapCache() {
+  static std::unordered_map<std::string, std::shared_ptr<const Bitmap>> cache;
+  return cache;
+}
+
+std::map<int, TTF_Font*>& fontCache() {
+  static std::map<int, TTF_Font*> cache;
+  return cache;
+}
+
+// A magenta and black checkerboard: loud enough that a missing file is seen.
+std::shared_ptr<const Bitmap> placeholderBitmap() {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return std::make_shared<Bitmap>(nullptr, true);
+  auto* px = static_cast<Uint32*>(s->pixels);
+  Uint32 magenta = SDL_MapRGBA(s->format, 255, 0, 255, 255);
+  Uint32 black = SDL_MapRGBA(s->format, 0, 0, 0, 255);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) px[y * (s->pitch / 4) + x] = ((x / 16 + y / 16) % 2) ? magenta : black;
+  return std::make_shared<Bitmap>(s, true);
+}
+
+bool ttfReady() {
+  if (TTF_WasInit()) return true;
+  if (TTF_Init() == 0) return true;
+  logOnce(std::string("ERROR: font system could not start: ") + TTF_GetError());
+  return false;
+}
+
+}  // namespace
+
+void setAssetRoot(const std::filesystem::path& root) { rootPath() = root; }
+
+std::filesystem::path findAssetRoot(const std::filesystem::path& executable) {
+  std::error_code ec;
+  auto dir = std::filesystem::canonical(executable, ec).parent_path();
+  if (ec) dir = std::filesystem::absolute(executable).parent_path();
+  for (const auto& candidate :
+       {dir / "assets", dir / ".." / "share" / "korvel-zamra", std::filesystem::path(KZ_INSTALL_ASSET_DIR)}) {
+    if (std::filesystem::exists(candidate / "images", ec)) return candidate;
+  }
+  return std::filesystem::current_path();
+}
+
+const std::filesystem::path& assetRoot() { return rootPath(); }
+
+std::filesystem::path assetPath(const std::string& relative) { return rootPath() / relative; }
+
+std::shared_ptr<const Bitmap> loadBitmap(const std::string& relative) {
+  auto& cache = bitmapCache();
+  if (auto it = cache.find(relative); it != cache.end()) return it->second;
+  std::shared_ptr<const Bitmap> bitmap;
+  SDL_Surface* loaded = IMG_Load(assetPath(relative).c_str());
+  SDL_Surface* rgba = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+  if (loaded) SDL_FreeSurface(loaded);
+  if (rgba) {
+    bitmap = std::make_shared<Bitmap>(rgba);
+  } else {
+    log("ERROR: image could not be loaded: " + relative);
+    bitmap = placeholderBitmap();
+  }
+  cache.emplace(relative, bitmap);
+  return bitmap;
+}
+
+TTF_Font* font(int pixelSize) {
+  pixelSize = std::max(1, pixelSize);
+  auto& cache = fontCache();
+  if (auto it = cache.find(pixelSize); it != cache.end()) return it->second;
+  TTF_Font* f = nullptr;
+  if (ttfReady()) {
+    f = TTF_OpenFont(assetPath("font.ttf").c_str(), pixelSize);
+    if (!f) {
+      logOnce("ERROR: font could not be loaded: font.ttf");
+      f = TTF_OpenFont("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", pixelSize);
+    }
+  }
+  cache.emplace(pixelSize, f);
+  return f;
+}
+
+void releaseAssets() {
+  bitmapCache().clear();
+  for (auto& [size, f] : fontCache())
+    if (f) TTF_CloseFont(f);
+  fontCache().clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,40 @@
+#pragma once
+// What the display tree draws through. The SDL implementation batches
+// triangles that share a texture and blend mode into one call.
+
+#include <vector>
+
+#include "engine/bitmap.h"
+#include "engine/display.h"
+#include "engine/geometry.h"
+
+namespace engine {
+
+struct DrawState {
+  Affine transform;  // local to content coordinates
+  double alpha = 1;  // opacity multiplied down the tree
+};
+
+struct Vertex {
+  float x, y;        // content coordinates
+  Color color;       // straight alpha
+  float u = 0, v = 0;  // texture coordinates in [0, 1]
+};
+
+class Renderer {
+ public:
+  virtual ~Renderer() = default;
+  // The bitmap's `source` rectangle stretched over `local` (in the object's
+  // local coordinates) and placed by `transform`.
+  virtual void image(const Bitmap& bitmap, const SourceRect& source, const Affine& transform, const Bounds& local,
+                     Color tint, BlendMode blend) = 0;
+  // Triangles in content coordinates, textured when `bitmap` is given.
+  virtual void triangles(const std::vector<Vertex>& vertices, const Bitmap* bitmap, BlendMode blend) = 0;
+  // Clips drawing to a box in content coordinates until the matching pop.
+  virtual void pushClip(const Bounds& content) = 0;
+  virtual void popClip() = 0;
+  // Content units per output pixel edge; shapes feather their edges by this much.
+  virtual double pixelSize() const { return 1; }
+};
+
+}  // namespace engine

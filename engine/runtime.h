@@ -1,0 +1,185 @@
+#pragma once
+// The running engine: the stage root, the clock, timers, transitions,
+// per-frame listeners, the two random generators and input dispatch.
+// One Runtime is current at a time (the app's, or a test's).
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/display.h"
+
+namespace engine {
+
+class Audio;
+class Ads;
+class System;
+
+// A whole-number generator: random(m, n) draws evenly from m to n, both included.
+class Random {
+ public:
+  explicit Random(uint64_t seed = 1) : gen_(seed) {}
+  void seed(uint64_t s) { gen_.seed(s); }
+  int random(int m, int n);
+  double uniform();      // [0, 1)
+  double signedUnit();   // [-1, 1]
+
+ private:
+  std::mt19937_64 gen_;
+};
+
+struct Handle {
+  uint64_t id = 0;
+  explicit operator bool() const { return id != 0; }
+};
+
+enum class Easing { linear, inQuad, outQuad, inOutQuad, outBack };
+
+// What a transition glides; unset fields are left alone.
+struct Tween {
+  double time = 500;  // ms
+  double delay = 0;   // ms
+  std::optional<double> x, y, xScale, yScale, rotation, alpha;
+  Easing easing = Easing::linear;
+  std::function<void()> onComplete;
+};
+
+class Runtime {
+ public:
+  explicit Runtime(uint64_t seed = 1);
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  Group& stage() { return *stage_; }
+  const std::shared_ptr<Group>& stageRef() { return stage_; }
+
+  // Milliseconds since start. The virtual clock moves only by advanceClock.
+  double now() const;
+  void useVirtualClock(bool on);
+  void advanceClock(double ms);
+
+  Random& rules() { return rules_; }  // decides what happens in the game
+  Random& looks() { return looks_; }  // effects only: changing them never changes a fight
+
+  // Timers: `fn` gets the count of times it has fired (from 1). iterations 0
+  // (or below) repeats until cancelled. With an owner, the timer dies with it.
+  Handle performWithDelay(double delayMs, std::function<void(int)> fn, int iterations = 1, const ObjectRef& owner = {});
+  Handle after(double delayMs, std::function<void()> fn, const ObjectRef& owner = {});
+  void cancel(Handle& handle);
+  bool active(Handle handle) const;
+
+  Handle transitionTo(const std::shared_ptr<DisplayObject>& target, Tween tween);
+  // Glides a plain number: `apply` is called each frame with the value.
+  Handle tweenValue(double from, double to, double timeMs, std::function<void(double)> apply,
+                    const ObjectRef& owner = {}, Easing easing = Easing::linear, std::function<void()> onComplete = {});
+  void cancelTransitionsOf(const DisplayObject& target);
+
+  // Called every frame in subscription order with the frame's milliseconds.
+  Handle addFrameListener(std::function<void(double)> fn, const ObjectRef& owner = {});
+  void removeFrameListener(Handle& handle);
+
+  // Input: hit-tested front to back; focus keeps a touch id on one object.
+  bool dispatchTouch(const TouchEvent& event);
+  bool dispatchTap(const TapEvent& event);
+  void setFocus(const std::shared_ptr<DisplayObject>& object, int touchId);
+  void clearFocus(int touchId);
+  // The front-most shown object with a tap or touch listener under the point.
+  std::shared_ptr<DisplayObject> objectAt(double x, double y) const;
+
+  // Keys by name ("left", "right", "a", "d", "escape", "return", "backspace", "f11", ...).
+  Handle addKeyListener(std::function<bool(const std::string& key, bool down)> fn, const ObjectRef& owner = {});
+  bool dispatchKey(const std::string& key, bool down);
+
+  // One frame of the engine after input: timers, transitions, listeners,
+  // sprite animation; then removed objects are let go.
+  void step(double frameMs);
+  void flush();
+
+  Audio& audio() { return *audio_; }
+  Ads& ads() { return *ads_; }
+  System& system() { return *system_; }
+
+  // Number of per-frame records, for tests and benchmarks.
+  size_t timerCount() const { return timers_.size(); }
+  size_t transitionCount() const { return transitions_.size(); }
+
+  // Internal hooks of the display tree.
+  void scheduleFlush(std::weak_ptr<DisplayObject> group) { toFlush_.push_back(std::move(group)); }
+  void registerAnimated(std::weak_ptr<Sprite> sprite) { animated_.push_back(std::move(sprite)); }
+
+ private:
+  struct Owned {
+    bool hasOwner = false;
+    ObjectRef owner;
+    bool gone() const;
+  };
+  struct Timer {
+    uint64_t id;
+    double delay, due;
+    int iterations, count = 0;
+    std::function<void(int)> fn;
+    Owned owner;
+    bool cancelled = false;
+  };
+  struct Transition {
+    uint64_t id;
+    double start, time;
+    Easing easing;
+    std::function<void(double)> apply;  // eased progress 0..1
+    std::function<void()> onComplete;
+    Owned owner;
+    const DisplayObject* target = nullptr;
+    bool cancelled = false;
+  };
+  struct Listener {
+    uint64_t id;
+    std::function<void(double)> fn;
+    Owned owner;
+    bool removed = false;
+  };
+  struct KeyListener {
+    uint64_t id;
+    std::function<bool(const std::string&, bool)> fn;
+    Owned owner;
+  };
+  static Owned ownedBy(const ObjectRef& owner);
+  void runTimers();
+  void runTransitions();
+  void runListeners(double frameMs);
+  void advanceSprites();
+  bool deliverTouch(const std::shared_ptr<DisplayObject>& target, const TouchEvent& event);
+
+  std::shared_ptr<Group> stage_;
+  Random rules_, looks_;
+  bool virtualClock_ = false;
+  double virtualNow_ = 0;
+  uint64_t startTicks_;
+  uint64_t nextId_ = 1;
+  std::vector<Timer> timers_;
+  std::vector<Transition> transitions_;
+  std::vector<Listener> listeners_;
+  std::vector<KeyListener> keyListeners_;
+  std::vector<std::weak_ptr<DisplayObject>> toFlush_;
+  std::vector<std::weak_ptr<Sprite>> animated_;
+  std::vector<std::pair<int, std::weak_ptr<DisplayObject>>> focus_;
+  std::unique_ptr<Audio> audio_;
+  std::unique_ptr<Ads> ads_;
+  std::unique_ptr<System> system_;
+  Runtime* previous_;
+};
+
+// The current runtime.
+Runtime& runtime();
+bool hasRuntime();
+
+namespace detail {
+void scheduleFlush(std::weak_ptr<DisplayObject> group);
+void registerAnimated(std::shared_ptr<Sprite> sprite);
+}  // namespace detail
+
+}  // namespace engine

@@ -1,0 +1,61 @@
+#pragma once
+// The renderer on SDL2's 2D renderer (a window's, or software into a surface).
+
+#include <unordered_map>
+#include <vector>
+
+#include "engine/renderer.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace engine {
+
+class SdlRenderer : public Renderer {
+ public:
+  explicit SdlRenderer(SDL_Renderer* renderer);
+  ~SdlRenderer() override;
+  SdlRenderer(const SdlRenderer&) = delete;
+  SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+  // One frame: clears, draws the tree, presents (window) or leaves the pixels (software).
+  void drawFrame(const Group& root, Color clearColor);
+  void setPixelSize(double contentUnitsPerPixel) { pixelSize_ = contentUnitsPerPixel; }
+
+  void image(const Bitmap& bitmap, const SourceRect& source, const Affine& transform, const Bounds& local, Color tint,
+             BlendMode blend) override;
+  void triangles(const std::vector<Vertex>& vertices, const Bitmap* bitmap, BlendMode blend) override;
+  void pushClip(const Bounds& content) override;
+  void popClip() override;
+  double pixelSize() const override { return pixelSize_; }
+
+  size_t drawCalls() const { return drawCalls_; }
+  size_t textureCount() const { return textures_.size(); }
+
+ private:
+  struct CachedTexture {
+    SDL_Texture* texture;
+    uint64_t lastFrame;
+  };
+  SDL_Texture* textureFor(const Bitmap& bitmap);
+  void flushBatch();
+  void applyClip();
+  void evictUnused();
+  bool clippedAway() const { return !clips_.empty() && clips_.back().empty(); }
+
+  SDL_Renderer* renderer_;
+  double pixelSize_ = 1;
+  uint64_t frame_ = 0;
+  size_t drawCalls_ = 0;
+  std::unordered_map<uint64_t, CachedTexture> textures_;
+  std::vector<Bounds> clips_;
+  // Triangles waiting to go out in one call while texture and blend stay the same.
+  std::vector<float> batchXY_;
+  std::vector<int> batchColor_;
+  std::vector<float> batchUV_;
+  const Bitmap* batchBitmap_ = nullptr;
+  BlendMode batchBlend_ = BlendMode::normal;
+  size_t batchCount_ = 0;
+};
+
+}  // namespace engine

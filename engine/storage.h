@@ -1,0 +1,47 @@
+#pragma once
+// Named cabinets of keys and JSON values, each kept as "<cabinet>.txt" in
+// the data directory. Files are written whole and atomically: a crash or a
+// full disk mid-save leaves the previous file as it was.
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+enum class LoadResult { loaded, missing, unreadable, invalid };
+
+class Storage {
+ public:
+  explicit Storage(std::filesystem::path dataDir);
+
+  const std::filesystem::path& dataDir() const { return dataDir_; }
+  std::filesystem::path fileOf(const std::string& cabinet) const;
+
+  bool createCabinet(const std::string& cabinet);
+  bool hasCabinet(const std::string& cabinet) const;
+  // Reads the cabinet's file over the cabinet in memory. An invalid file
+  // leaves the cabinet empty.
+  LoadResult load(const std::string& cabinet);
+  std::optional<nlohmann::json> get(const std::string& cabinet, const std::string& key) const;
+  void set(const std::string& cabinet, const std::string& key, nlohmann::json value);
+  // Writes the cabinet's file; false (and the old file untouched) on failure.
+  bool save(const std::string& cabinet);
+  void clearAll();
+
+ private:
+  std::filesystem::path dataDir_;
+  std::map<std::string, nlohmann::json> cabinets_;
+};
+
+// Writes `contents` to `path` through a temporary file in the same
+// directory, fsync and rename; returns false with nothing changed on failure.
+bool writeFileAtomically(const std::filesystem::path& path, const std::string& contents);
+
+// The platform's per-user directory for the game's files.
+std::filesystem::path defaultDataDir();
+
+}  // namespace engine

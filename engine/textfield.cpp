@@ -1,0 +1,99 @@
+#include "engine/textfield.h"
+
+#include <SDL.h>
+
+#include <cmath>
+
+#include "engine/runtime.h"
+
+namespace engine {
+
+namespace {
+std::weak_ptr<TextField>& focusedField() {
+  static std::weak_ptr<TextField> field;
+  return field;
+}
+}  // namespace
+
+std::shared_ptr<TextField> focusedTextField() {
+  auto f = focusedField().lock();
+  return f && f->alive() ? f : nullptr;
+}
+
+std::shared_ptr<TextField> newTextField(Group& parent, double x, double y, double width, double height) {
+  auto f = std::make_shared<TextField>();
+  f->x = x;
+  f->y = y;
+  f->boxWidth = width;
+  f->boxHeight = height;
+  parent.insert(f);
+  f->box_ = newRoundedRect(*f, 0, 0, width, height, std::min(20.0, height / 4));
+  f->box_->setFillColor(1, 1, 1, 0.95);
+  f->box_->strokeWidth = 4;
+  f->box_->setStrokeColor(0.2, 0.15, 0.35);
+  f->label_ = newText(*f, "", -width / 2 + 24, 0, std::round(height * 0.55));
+  f->label_->anchorX = 0;
+  f->label_->setFillColor(0.1, 0.08, 0.2);
+  f->caret_ = newRect(*f, 0, 0, 4, height * 0.6);
+  f->caret_->setFillColor(0.1, 0.08, 0.2);
+  f->caret_->isVisible = false;
+  f->onTap = [w = std::weak_ptr<TextField>(f)](const TapEvent&) {
+    if (auto field = w.lock()) field->focus();
+    return true;
+  };
+  return f;
+}
+
+void TextField::setText(const std::string& text) {
+  text_ = text;
+  label_->setText(text);
+}
+
+bool TextField::focused() const { return focusedTextField().get() == this; }
+
+void TextField::focus() {
+  if (focused()) return;
+  if (auto other = focusedTextField()) other->unfocus();
+  focusedField() = std::static_pointer_cast<TextField>(shared_from_this());
+  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_StartTextInput();
+  send(TextFieldEvent::Phase::began, text_, "");
+}
+
+void TextField::unfocus() {
+  if (!focused()) return;
+  focusedField().reset();
+  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_StopTextInput();
+  send(TextFieldEvent::Phase::ended, text_, "");
+}
+
+void TextField::send(TextFieldEvent::Phase phase, const std::string& oldText, const std::string& added) {
+  if (!onEvent) return;
+  auto fn = onEvent;
+  fn({phase, text_, oldText, added});
+}
+
+void TextField::type(const std::string& characters) {
+  std::string old = text_;
+  setText(text_ + characters);
+  send(TextFieldEvent::Phase::editing, old, characters);
+}
+
+void TextField::backspace() {
+  if (text_.empty()) return;
+  std::string old = text_;
+  size_t end = text_.size() - 1;
+  while (end > 0 && (static_cast<unsigned char>(text_[end]) & 0xC0) == 0x80) --end;
+  setText(text_.substr(0, end));
+  send(TextFieldEvent::Phase::editing, old, "");
+}
+
+void TextField::submit() { send(TextFieldEvent::Phase::submitted, text_, ""); }
+
+void TextField::draw(Renderer& renderer, const DrawState& state) const {
+  bool blinkOn = focused() && std::fmod(runtime().now(), 1000.0) < 600;
+  caret_->isVisible = blinkOn;
+  caret_->x = label_->x + label_->width() + 6;
+  Group::draw(renderer, state);
+}
+
+}  // namespace engine

@@ -435,6 +435,7 @@ int App::run() {
     }
   }
   finish();
+  if (hooks_.stop) hooks_.stop();
   return 0;
 }
 

@@ -45,6 +45,8 @@ struct GameHooks {
   std::function<nlohmann::json()> dumpState;
   // Runs a headless benchmark scene; returns the exit status (2: unknown scene).
   std::function<int(const std::string& scene, const AppOptions&)> bench;
+  // Lets go of the game, while the engine still runs (after the exit event).
+  std::function<void()> stop;
   // Called each frame before input when --autopilot is given.
   std::function<void()> autopilot;
 };

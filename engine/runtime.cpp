@@ -13,6 +13,7 @@ namespace engine {
 namespace {
 Runtime* current = nullptr;
 constexpr double kEpsilon = 1e-6;
+constexpr int kMaxCatchUp = 4;
 
 double ease(Easing e, double t) {
   switch (e) {
@@ -165,13 +166,20 @@ void Runtime::runTimers() {
       timers_[i].cancelled = true;
       continue;
     }
-    if (t + kEpsilon < timers_[i].due) continue;
-    int fired = ++timers_[i].count;
-    bool last = timers_[i].iterations > 0 && fired >= timers_[i].iterations;
-    timers_[i].due += std::max(timers_[i].delay, 1e-3);
-    if (last) timers_[i].cancelled = true;
-    auto fn = timers_[i].fn;  // the vector may grow while it runs
-    fn(fired);
+    // A timer shorter than the frame fires as often as its time says, so a
+    // repeating 16 ms timer ticks 100 times in 1600 ms; a long stall catches
+    // up only a few ticks.
+    for (int burst = 0; burst < kMaxCatchUp && t + kEpsilon >= timers_[i].due; ++burst) {
+      if (timers_[i].cancelled || timers_[i].owner.gone()) break;
+      int fired = ++timers_[i].count;
+      bool last = timers_[i].iterations > 0 && fired >= timers_[i].iterations;
+      timers_[i].due += std::max(timers_[i].delay, 1e-3);
+      if (last) timers_[i].cancelled = true;
+      auto fn = timers_[i].fn;  // the vector may grow while it runs
+      fn(fired);
+      if (last) break;
+    }
+    if (!timers_[i].cancelled && timers_[i].due + kEpsilon < t) timers_[i].due = t;
   }
   std::erase_if(timers_, [](const Timer& tm) { return tm.cancelled; });
 }

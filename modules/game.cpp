@@ -1,1 +1,182 @@
 #include "modules/game.h"
+
+#include <algorithm>
+
+#include "engine/assets.h"
+#include "engine/log.h"
+#include "modules/CharacterData.h"
+#include "modules/ShootballData.h"
+#include "modules/popup.h"
+#include "modules/yesno.h"
+
+namespace kz {
+
+namespace {
+constexpr double kThemeRepeatMs = 32500;
+constexpr int kMusicChannel = 1;
+}  // namespace
+
+Game::Game(GameSettings s) : settings(std::move(s)) {}
+
+Game::~Game() = default;
+
+void Game::insert(const std::shared_ptr<Combatant>& object) { objects.push_back(object); }
+
+void Game::remove(const Combatant& object) {
+  auto it = std::find_if(objects.begin(), objects.end(), [&](const auto& w) { return w.lock().get() == &object; });
+  if (it == objects.end()) return;
+  if (auto o = it->lock()) o->destroy();
+  objects.erase(it);
+}
+
+void Game::update(double frameDt) {
+  // An entry may remove itself (or another) while the list is walked.
+  auto snapshot = objects;
+  for (auto& w : snapshot)
+    if (auto o = w.lock()) o->update(frameDt);
+}
+
+void Game::click(const std::shared_ptr<engine::DisplayObject>& object) {
+  if (!object) return;
+  std::erase_if(clickLocked_, [](const auto& w) { return w.expired(); });
+  for (auto& w : clickLocked_)
+    if (w.lock() == object) return;
+  clickLocked_.push_back(object);
+  double sx = object->xScale, sy = object->yScale;
+  object->xScale = 0.9 * sx;
+  object->yScale = 0.9 * sy;
+  std::weak_ptr<engine::DisplayObject> weak = object;
+  auto& rt = engine::runtime();
+  rt.after(50, [weak, sx, sy] {
+    if (auto o = weak.lock()) {
+      o->xScale = 1.1 * sx;
+      o->yScale = 1.1 * sy;
+    }
+  });
+  rt.after(100, [this, weak, sx, sy] {
+    auto o = weak.lock();
+    std::erase_if(clickLocked_, [&](const auto& w) { return w.expired() || w.lock() == o; });
+    if (!o) return;
+    o->xScale = sx;
+    o->yScale = sy;
+  });
+}
+
+double Game::getDeltaTime() {
+  double clock = engine::system().getTimer();
+  double delta = (clock - runtime) / kFrameUnitMs;
+  runtime = clock;
+  return delta;
+}
+
+void Game::loopTheme() {
+  engine::audio().play(kMusicChannel, engine::assetPath("audios/theme.mp3").string(), [this] { loopTheme(); });
+  engine::audio().seek(kMusicChannel, kThemeRepeatMs);
+}
+
+void Game::accelerometer(double gx) {
+  if (entities) entities->acceUpdate(gx);
+}
+
+void Game::notify(const std::string& message, double fontSize, int ticks) { popup(*this, message, fontSize, ticks); }
+
+void Game::yesno(const std::string& question, double fontSize, std::function<void()> yes, std::function<void()> no) {
+  kz::yesno(*this, question, fontSize, std::move(yes), std::move(no));
+}
+
+void Game::setLanguage(const std::string& code) { lang = &textTable(code); }
+
+void Game::applyDisplayMode() {
+  engine::system().setDisplayMode(engine::system().apiLevel() < 19 ? "lowProfile" : "immersiveSticky");
+}
+
+void Game::startGame() {
+  auto& sys = engine::system();
+  sys.activateMultitouch();
+  sys.hideStatusBar();
+  applyDisplayMode();
+  sys.onResume([this] { applyDisplayMode(); });
+
+  over = true;
+  level = 1;
+  wave = 1;
+  waveSpawnDelay = 2500;
+  saveDelay = 5000;
+  stage = "mainmenu";
+  objects.clear();
+
+  // The catalogues read their texts from the table, so English comes first.
+  setLanguage("en");
+  storage = std::make_unique<engine::Storage>(settings.dataDir.empty() ? engine::defaultDataDir()
+                                                                      : std::filesystem::path(settings.dataDir));
+  CharacterData cData(*lang);
+  ShootballData sData(*lang);
+  database = std::make_unique<Database>(*storage, cData.nameList(), sData.nameList());
+  data = database->getData();
+  sys.onExit([this] { database->saveAtExit(data); });
+  setLanguage(data.curLang);
+
+  numbers = engine::newImageSheet("images/numbers.png", 64, 64, 10);
+  redNumbers = engine::newImageSheet("images/redNumbers.png", 64, 64, 10);
+
+  if (worldFactory) entities = worldFactory(*this);
+
+  engine::audio().play(kMusicChannel, engine::assetPath("audios/theme.mp3").string(), [this] { loopTheme(); });
+  engine::audio().setVolume(kMusicChannel, 1 - data.musicVolume / 100);
+
+  engine::ads().init([this](const engine::AdEvent& e) { onAdEvent(e); }, settings.adSdkKey, settings.headless,
+                     engine::runtime().stageRef());
+
+  runtime = 0;
+  engine::runtime().addFrameListener([this](double) { frame(); });
+  if (data.controller == "tilt" && sys.hasAccelerometer()) {
+    sys.setAccelerometerInterval(100);
+    sys.onAccelerometer([this](double gx) { accelerometer(gx); });
+  }
+}
+
+void Game::frame() {
+  dt = getDeltaTime();
+  if (saveDelay <= 0) {
+    database->save(data);
+    saveDelay = 5000;
+  } else {
+    saveDelay -= dt * kFrameUnitMs;
+  }
+  update(dt);
+  if (entities) entities->update(dt);
+  engine::audio().setVolume(kMusicChannel, data.muteMusic ? 0 : 1 - data.musicVolume / 100);
+}
+
+void Game::onAdEvent(const engine::AdEvent& e) {
+  engine::log("AD EVENT: phase " + e.phase + ", type " + e.type);
+  if (e.phase == "init") {
+    engine::log(e.isError ? "AD SERVICE STARTED WITH AN ERROR" : "AD SERVICE STARTED");
+    engine::ads().load("rewardedVideo");
+  } else if (e.phase == "loaded") {
+    engine::log("AD LOADED: " + e.type);
+  } else if (e.phase == "failed") {
+    engine::log("AD FAILED: " + e.type + ", error " + (e.isError ? "true" : "false") + ", response " + e.response);
+  } else if (e.phase == "displayed") {
+    engine::log("AD SHOWN: " + e.type);
+  } else if (e.phase == "closed") {
+    engine::log("AD CLOSED: " + e.type);
+    engine::ads().load(e.type);
+  } else if (e.phase == "reward") {
+    engine::log("AD REWARD: " + e.type);
+    if (adTag && *adTag == "market") {
+      data.korvelCoin += 250;
+      database->save(data);
+      adTag.reset();
+    }
+  }
+}
+
+nlohmann::json Game::dumpState() const {
+  nlohmann::json out{{"stage", stage}, {"level", level}, {"wave", wave}, {"over", over}};
+  out["data"] = toJson(data);
+  if (entities) entities->dump(out);
+  return out;
+}
+
+}  // namespace kz

@@ -1,1 +1,104 @@
 #pragma once
+// The one object that stands for the running game: content geometry, the
+// stage, level and wave, the save record and its store, the text table, the
+// combatant registry, the overlays and the frame clock.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/display.h"
+#include "engine/runtime.h"
+#include "engine/services.h"
+#include "engine/storage.h"
+#include "langs/lang.h"
+#include "modules/data.h"
+
+namespace kz {
+
+// The player, the boss and every enemy: what shootballs and bullets look for.
+class Combatant {
+ public:
+  virtual ~Combatant() = default;
+  virtual void update(double dt) = 0;  // dt in 60 Hz frame units
+  virtual void destroy() = 0;           // removes its display object
+};
+
+// The playfield world; built by the game at start-up.
+class World {
+ public:
+  virtual ~World() = default;
+  virtual void update(double dt) = 0;
+  virtual void acceUpdate(double gx) = 0;
+  // Adds what the world knows to a headless dump (player, enemies, ...).
+  virtual void dump(nlohmann::json& out) const = 0;
+};
+
+struct GameSettings {
+  std::string dataDir;  // empty: the platform's per-user directory
+  std::string adSdkKey;
+  std::string webAddress;
+  bool headless = false;  // the advert stand-in answers at once
+};
+
+struct Game {
+  explicit Game(GameSettings settings);
+  ~Game();
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
+
+  double cw = 1080, ch = 1920, cx = 540, cy = 960;
+  bool over = true;
+  int level = 1;
+  int wave = 1;
+  double waveSpawnDelay = 2500;
+  double saveDelay = 5000;
+  std::string stage = "mainmenu";
+  std::vector<std::weak_ptr<Combatant>> objects;
+  const TextTable* lang = nullptr;
+  std::unique_ptr<engine::Storage> storage;
+  std::unique_ptr<Database> database;
+  SaveRecord data;
+  std::shared_ptr<const engine::ImageSheet> numbers, redNumbers;
+  std::unique_ptr<World> entities;
+  std::optional<std::string> adTag;
+  double runtime = 0;  // clock reading at the previous frame, ms
+  double dt = 0;       // this frame in 60 Hz frame units
+  GameSettings settings;
+
+  // Builds the world; set before startGame (the world comes with its own module).
+  std::function<std::unique_ptr<World>(Game&)> worldFactory;
+
+  void insert(const std::shared_ptr<Combatant>& object);
+  void remove(const Combatant& object);
+  void update(double frameDt);
+  void click(const std::shared_ptr<engine::DisplayObject>& object);
+  double getDeltaTime();
+  void loopTheme();
+  void accelerometer(double gx);
+  // A short notice: size 50 and 80 ticks of 16 ms unless given.
+  void notify(const std::string& text, double fontSize = 50, int ticks = 80);
+  // A modal yes/no question; each action runs 100 ms after its tap.
+  void yesno(const std::string& text, double fontSize, std::function<void()> yes, std::function<void()> no);
+  // Installs the table for "en" or "tr".
+  void setLanguage(const std::string& code);
+  void startGame();
+  void frame();
+  nlohmann::json dumpState() const;
+  std::string text(std::string_view key) const { return (*lang)[key]; }
+
+  engine::Group& root() { return engine::runtime().stage(); }
+
+ private:
+  void onAdEvent(const engine::AdEvent& event);
+  void applyDisplayMode();
+  std::vector<std::weak_ptr<engine::DisplayObject>> clickLocked_;
+};
+
+inline constexpr double kFrameUnitMs = 1000.0 / 60.0;
+
+}  // namespace kz

@@ -1,0 +1,190 @@
+// Hit testing of taps and touches, consuming and passing events on, and focus.
+
+#include <functional>
+#include <memory>
+
+#include "engine_fixture.h"
+
+using namespace engine;
+
+namespace {
+
+class InputTest : public EngineTest {
+ protected:
+  // A listening 100 × 100 rect centred on (cx, cy) that says its name when it hears a tap or touch.
+  std::shared_ptr<Rect> button(Group& parent, const std::string& name, double cx, double cy, bool consume = true) {
+    auto r = newRect(parent, cx, cy, 100, 100);
+    r->name = name;
+    r->onTap = [this, name, consume](const TapEvent&) {
+      heard.push_back(name);
+      return consume;
+    };
+    r->onTouch = [this, name, consume](const TouchEvent& e) {
+      static const char* phases[] = {"began", "moved", "ended", "cancelled"};
+      heard.push_back(name + ":" + phases[int(e.phase)]);
+      return consume;
+    };
+    return r;
+  }
+  void touch(TouchPhase phase, int id, double x, double y) { rt.dispatchTouch({phase, id, x, y, x, y}); }
+};
+
+struct HitCase {
+  const char* what;
+  std::function<void(Rect& front, Group& frontParent)> change;
+  std::vector<std::string> expected;
+};
+
+class HitRules : public InputTest, public ::testing::WithParamInterface<HitCase> {};
+
+TEST_P(HitRules, TapReachesWhatTheRulesAllow) {
+  button(rt.stage(), "back", 500, 500);
+  auto layer = newGroup(rt.stage());
+  auto front = button(*layer, "front", 500, 500);
+  GetParam().change(*front, *layer);
+  rt.dispatchTap({500, 500});
+  EXPECT_EQ(heard, GetParam().expected) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Input, HitRules,
+    ::testing::Values(
+        HitCase{"the front object consumes", [](Rect&, Group&) {}, {"front"}},
+        HitCase{"a listener returning false passes the tap below",
+                [](Rect& f, Group&) { f.onTap = [](const TapEvent&) { return false; }; }, {"back"}},
+        HitCase{"hidden", [](Rect& f, Group&) { f.isVisible = false; }, {"back"}},
+        HitCase{"fully transparent", [](Rect& f, Group&) { f.alpha = 0; }, {"back"}},
+        HitCase{"transparent parent", [](Rect&, Group& g) { g.alpha = 0; }, {"back"}},
+        HitCase{"hidden parent", [](Rect&, Group& g) { g.isVisible = false; }, {"back"}},
+        HitCase{"removed", [](Rect& f, Group&) { f.removeSelf(); }, {"back"}},
+        HitCase{"removed parent", [](Rect&, Group& g) { g.removeSelf(); }, {"back"}},
+        HitCase{"moved away", [](Rect& f, Group&) { f.x = 700; }, {"back"}},
+        HitCase{"sent behind", [](Rect&, Group& g) { g.toBack(); }, {"back"}},
+        HitCase{"scaled to nothing", [](Rect& f, Group&) { f.setScale(0); }, {"back"}},
+        HitCase{"nearly transparent still takes it", [](Rect& f, Group&) { f.alpha = 0.01; }, {"front"}}));
+
+TEST_F(InputTest, ScaledToNothingTakesNoTapAnywhere) {
+  // A popup that starts at scale 0 must not catch taps meant for the rest of the screen.
+  button(rt.stage(), "back", 100, 100);
+  button(rt.stage(), "popup", 800, 1500)->yScale = 0;
+  rt.dispatchTap({100, 100});
+  EXPECT_EQ(heard, (std::vector<std::string>{"back"}));
+}
+
+TEST_F(InputTest, GroupHearsTouchesOnItsChildrenAfterThem) {
+  auto panel = newGroup(rt.stage());
+  panel->x = 200;
+  panel->onTap = [this](const TapEvent&) {
+    heard.push_back("panel");
+    return true;
+  };
+  button(*panel, "item", 300, 500, false);
+  rt.dispatchTap({500, 500});  // the item at panel.x + 300
+  rt.dispatchTap({900, 900});  // nothing of the panel there
+  EXPECT_EQ(heard, (std::vector<std::string>{"item", "panel"}));
+}
+
+TEST_F(InputTest, ClippingContainerTakesTouchesOnlyInsideItsBox) {
+  button(rt.stage(), "back", 500, 500);
+  auto box = newContainer(rt.stage(), 100, 100);
+  box->x = 500;
+  box->y = 500;
+  auto wide = button(*box, "wide", 0, 0);
+  wide->w = 600;  // reaches far out of the box, where it is clipped away
+  rt.dispatchTap({540, 500});
+  rt.dispatchTap({700, 500});
+  rt.dispatchTap({700, 700});
+  EXPECT_EQ(heard, (std::vector<std::string>{"wide"}));
+  EXPECT_EQ(rt.objectAt(540, 500), wide);
+  EXPECT_EQ(rt.objectAt(700, 500), nullptr);
+}
+
+TEST_F(InputTest, RotatedAndScaledObjectsAreHitInTheirOwnShape) {
+  auto bar = button(rt.stage(), "bar", 500, 500);
+  bar->w = 400;
+  bar->h = 20;
+  bar->rotation = 90;  // now 20 wide and 400 tall
+  rt.dispatchTap({500, 680});
+  rt.dispatchTap({680, 500});
+  bar->rotation = 0;
+  bar->setScale(0.5);  // 200 × 10
+  rt.dispatchTap({590, 500});
+  rt.dispatchTap({610, 500});
+  EXPECT_EQ(heard, (std::vector<std::string>{"bar", "bar"}));
+}
+
+TEST_F(InputTest, CircleIsHitOnlyInsideItsRadius) {
+  auto c = newCircle(rt.stage(), 500, 500, 50);
+  c->onTap = [this](const TapEvent&) {
+    heard.push_back("circle");
+    return true;
+  };
+  rt.dispatchTap({540, 500});
+  rt.dispatchTap({545, 545});  // inside the box, outside the circle
+  EXPECT_EQ(heard, (std::vector<std::string>{"circle"}));
+}
+
+TEST_F(InputTest, RemovingAnObjectInsideItsOwnTapListenerIsSafe) {
+  auto r = newRect(rt.stage(), 500, 500, 100, 100);
+  std::weak_ptr<DisplayObject> weak = r;
+  r->onTap = [this, weak](const TapEvent&) {
+    if (auto self = weak.lock()) self->removeSelf();
+    heard.push_back("closed");
+    return true;
+  };
+  r.reset();  // only the stage holds it now
+  rt.dispatchTap({500, 500});
+  frames(1);
+  rt.dispatchTap({500, 500});
+  EXPECT_EQ(heard, (std::vector<std::string>{"closed"}));
+  EXPECT_TRUE(weak.expired());
+}
+
+TEST_F(InputTest, FocusKeepsLaterPhasesOnOneObjectUntilEnded) {
+  std::shared_ptr<Rect> knob = button(rt.stage(), "knob", 200, 200);
+  button(rt.stage(), "other", 600, 200);
+  auto grab = knob->onTouch;
+  knob->onTouch = [this, grab, w = std::weak_ptr<Rect>(knob)](const TouchEvent& e) {
+    if (e.phase == TouchPhase::began) rt.setFocus(w.lock(), e.id);
+    return grab(e);
+  };
+  touch(TouchPhase::began, 0, 200, 200);
+  touch(TouchPhase::moved, 0, 600, 200);  // dragged over the other one
+  touch(TouchPhase::ended, 0, 600, 200);
+  touch(TouchPhase::moved, 0, 600, 200);  // focus is gone: hit-tested again
+  EXPECT_EQ(heard, (std::vector<std::string>{"knob:began", "knob:moved", "knob:ended", "other:moved"}));
+}
+
+TEST_F(InputTest, FocusIsKeptPerTouchId) {
+  auto a = button(rt.stage(), "a", 200, 200);
+  auto b = button(rt.stage(), "b", 600, 200);
+  rt.setFocus(a, 0);
+  rt.setFocus(b, 1);
+  touch(TouchPhase::moved, 0, 600, 200);
+  touch(TouchPhase::moved, 1, 200, 200);
+  touch(TouchPhase::cancelled, 0, 600, 200);
+  touch(TouchPhase::moved, 1, 200, 200);  // the other finger keeps its focus
+  touch(TouchPhase::moved, 0, 600, 200);  // while the first is hit-tested again
+  EXPECT_EQ(heard, (std::vector<std::string>{"a:moved", "b:moved", "a:cancelled", "b:moved", "b:moved"}));
+}
+
+TEST_F(InputTest, FocusOnARemovedObjectDeliversNothingToIt) {
+  auto a = button(rt.stage(), "a", 200, 200);
+  rt.setFocus(a, 0);
+  a->removeSelf();
+  touch(TouchPhase::moved, 0, 200, 200);
+  touch(TouchPhase::ended, 0, 200, 200);
+  EXPECT_TRUE(heard.empty());
+}
+
+TEST_F(InputTest, ObjectAtFindsTheFrontMostListener) {
+  auto back = button(rt.stage(), "back", 500, 500);
+  auto front = button(rt.stage(), "front", 500, 500);
+  newRect(rt.stage(), 500, 500, 100, 100);  // a picture on top that listens to nothing
+  EXPECT_EQ(rt.objectAt(500, 500), front);
+  front->toBack();
+  EXPECT_EQ(rt.objectAt(500, 500), back);
+  EXPECT_EQ(rt.objectAt(900, 900), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readFile(const fs::path& p) {
+  std::ifstream in(p);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Runs the game headless for a few frames and returns its log.
+std::string runGame(const fs::path& dataDir, int frames) {
+  fs::path log = dataDir.parent_path() / (dataDir.filename().string() + ".log");
+  std::string cmd = std::string("'") + KZ_GAME_BINARY + "' --headless --frames " + std::to_string(frames) +
+                    " --data-dir '" + dataDir.string() + "' > '" + log.string() + "' 2>&1";
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << readFile(log);
+  return readFile(log);
+}
+
+}  // namespace
+
+TEST(SaveScenario, NewSaveIsWrittenAndKeptOnTheNextRun) {
+  fs::path dir = fs::temp_directory_path() / "kz-scenario-save";
+  fs::remove_all(dir);
+  std::string first = runGame(dir, 10);
+  EXPECT_NE(first.find("New data created!"), std::string::npos) << first;
+  auto record = nlohmann::json::parse(readFile(dir / "database.txt"));
+  EXPECT_EQ(record["data"]["version"], "2.5");
+  EXPECT_EQ(record["data"]["playerName"], "PLAYER");
+  EXPECT_TRUE(record["data"]["characters"]["Vill M"].get<bool>());
+
+  std::string second = runGame(dir, 10);
+  EXPECT_NE(second.find("DATA VERSION: 2.5"), std::string::npos) << second;
+  EXPECT_EQ(second.find("New data created!"), std::string::npos);
+  EXPECT_NE(second.find("Database saved!"), std::string::npos);  // at exit
+  EXPECT_EQ(nlohmann::json::parse(readFile(dir / "database.txt")), record);
+  fs::remove_all(dir);
+}

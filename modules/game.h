@@ -20,12 +20,30 @@
 
 namespace kz {
 
+struct Damage {
+  double amount = 0;
+  bool crit = false;
+};
+
+// Anything that hurts: shootballs, enemy bullets, burn ticks, spell objects.
+// The target asks for the damage when hit and applies its own reductions.
+class DamageSource {
+ public:
+  virtual ~DamageSource() = default;
+  virtual Damage damageCalc() = 0;
+};
+
 // The player, the boss and every enemy: what shootballs and bullets look for.
 class Combatant {
  public:
   virtual ~Combatant() = default;
-  virtual void update(double dt) = 0;  // dt in 60 Hz frame units
+  virtual void update(double dt) = 0;  // the registry's hook, dt in 60 Hz frame units
   virtual void destroy() = 0;           // removes its display object
+  // The box hit tests use: its position, with its width and height centred there.
+  virtual engine::DisplayObject& hitBox() = 0;
+  virtual bool isVisible() const = 0;
+  virtual void hit(DamageSource& source) = 0;
+  virtual bool isPlayer() const { return false; }
 };
 
 // The playfield world; built by the game at start-up.

@@ -285,7 +285,8 @@ TEST_F(EmitterTest, GravityEmitterMotion) {
   const Case cases[] = {
       {"plain speed", moving(100), 0, 100 * 59 / 60.0, 0},
       {"gravity falls", falling, 0, 0, 100 * (59 * 60 / 2.0) / 3600},
-      {"radial pushes out", pushed, 0, 100 * 59 / 60.0 + 100 * (59 * 60 / 2.0) / 3600, 0},
+      // No push on the first step, taken from the birth point itself.
+      {"radial pushes out", pushed, 0, 100 * 59 / 60.0 + 100 * (58 * 59 / 2.0) / 3600, 0},
       {"tangential turns clockwise", turning, 0, 90.94, 46.64},
       {"turned half a turn", moving(100), 180, -100 * 59 / 60.0, 0},
   };

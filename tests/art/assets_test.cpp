@@ -1,0 +1,153 @@
+// The generated asset root holds every image of the manifest with its size and
+// frame layout, the font with the Turkish letters, and a theme long enough to
+// repeat from 32.5 s.
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "art/manifest.h"
+
+namespace {
+
+using kz::art::Asset;
+
+std::string assetPath(std::string_view relative) { return std::string(KZ_ASSET_DIR) + "/" + std::string(relative); }
+
+struct SurfaceFree {
+  void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+};
+using Surface = std::unique_ptr<SDL_Surface, SurfaceFree>;
+
+Surface loadRgba(const std::string& path) {
+  Surface loaded(IMG_Load(path.c_str()));
+  if (!loaded) return nullptr;
+  return Surface(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
+}
+
+bool frameHasInk(const SDL_Surface& surface, const Asset& asset, int frame) {
+  int columns = asset.width / asset.frameWidth;
+  int x0 = (frame % columns) * asset.frameWidth, y0 = (frame / columns) * asset.frameHeight;
+  const auto* pixels = static_cast<const std::uint8_t*>(surface.pixels);
+  for (int y = y0; y < y0 + asset.frameHeight; ++y) {
+    for (int x = x0; x < x0 + asset.frameWidth; ++x) {
+      if (pixels[y * surface.pitch + x * 4 + 3] > 0) return true;
+    }
+  }
+  return false;
+}
+
+TEST(ArtManifest, SheetLayoutsAddUp) {
+  std::set<std::string_view> paths;
+  for (const Asset& asset : kz::art::assets) {
+    SCOPED_TRACE(std::string(asset.path));
+    EXPECT_TRUE(paths.insert(asset.path).second) << "listed twice";
+    ASSERT_GT(asset.frameWidth, 0);
+    ASSERT_GT(asset.frameHeight, 0);
+    EXPECT_EQ(asset.width % asset.frameWidth, 0);
+    EXPECT_EQ(asset.height % asset.frameHeight, 0);
+    int columns = asset.width / asset.frameWidth, slots = columns * (asset.height / asset.frameHeight);
+    EXPECT_LE(asset.frameCount, slots);
+    EXPECT_GT(asset.frameCount, slots - columns) << "a whole row of the sheet is unused";
+  }
+  EXPECT_NE(kz::art::findAsset("images/barrier.png"), nullptr);
+  EXPECT_EQ(kz::art::findAsset("images/nothing.png"), nullptr);
+}
+
+TEST(ArtManifest, CharacterRowsNameTheirImagesAndAlternateGender) {
+  ASSERT_EQ(kz::art::characterImages.size(), 43u);
+  for (std::size_t i = 0; i < kz::art::characterImages.size(); ++i) {
+    const auto& row = kz::art::characterImages[i];
+    char expected[16];
+    std::snprintf(expected, sizeof expected, "char_%02zu.png", i + 1);
+    EXPECT_EQ(row.file, expected);
+    EXPECT_EQ(row.gender, i % 2 == 0 ? 'M' : 'F') << "row " << i + 1;
+    std::string sprite = "images/Characters/Sprite/" + std::string(row.file);
+    std::string icon = "images/Characters/Icon/" + std::string(row.file);
+    EXPECT_NE(kz::art::findAsset(sprite), nullptr) << sprite;
+    EXPECT_NE(kz::art::findAsset(icon), nullptr) << icon;
+  }
+}
+
+TEST(ArtAssets, EveryImageHasItsSizeAndEveryFrameIsDrawn) {
+  ASSERT_NE(IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG, 0) << IMG_GetError();
+  for (const Asset& asset : kz::art::assets) {
+    SCOPED_TRACE(std::string(asset.path));
+    Surface surface = loadRgba(assetPath(asset.path));
+    ASSERT_TRUE(surface) << IMG_GetError();
+    EXPECT_EQ(surface->w, asset.width);
+    EXPECT_EQ(surface->h, asset.height);
+    for (int frame = 0; frame < asset.frameCount; ++frame) {
+      // The barrier's burst rests on its last frame, which must show nothing.
+      bool restFrame = asset.path == "images/barrier_explosion.png" && frame == asset.frameCount - 1;
+      EXPECT_EQ(frameHasInk(*surface, asset, frame), !restFrame) << "frame " << frame + 1;
+    }
+  }
+  IMG_Quit();
+}
+
+TEST(ArtAssets, FontCarriesTheTurkishLetters) {
+  ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
+  TTF_Font* font = TTF_OpenFont(assetPath(kz::art::fontPath).c_str(), 40);
+  ASSERT_NE(font, nullptr) << TTF_GetError();
+  for (Uint32 letter : {0x131u, 0x130u, 0x15Fu, 0x15Eu, 0x11Fu, 0x11Eu, 0xFCu, 0xF6u, 0xE7u, 0xC7u}) {
+    EXPECT_TRUE(TTF_GlyphIsProvided32(font, letter)) << std::hex << letter;
+  }
+  TTF_CloseFont(font);
+  TTF_Quit();
+}
+
+// Sums the frames of an MPEG audio stream (ID3v2 tag skipped); 0 when unreadable.
+double mp3Seconds(const std::vector<unsigned char>& data) {
+  static const int mpeg1Rates[16] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0};
+  static const int mpeg2Rates[16] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0};
+  static const int sampleRates[3] = {44100, 48000, 32000};
+  std::size_t at = 0;
+  if (data.size() > 10 && data[0] == 'I' && data[1] == 'D' && data[2] == '3') {
+    at = 10 + ((data[6] & 0x7f) << 21 | (data[7] & 0x7f) << 14 | (data[8] & 0x7f) << 7 | (data[9] & 0x7f));
+  }
+  double seconds = 0;
+  while (at + 4 <= data.size()) {
+    if (data[at] != 0xff || (data[at + 1] & 0xe0) != 0xe0) {
+      ++at;
+      continue;
+    }
+    int version = (data[at + 1] >> 3) & 3;  // 3: MPEG-1, 2: MPEG-2, 0: MPEG-2.5
+    int layer = (data[at + 1] >> 1) & 3;    // 1: layer III
+    int rateIndex = data[at + 2] >> 4, srIndex = (data[at + 2] >> 2) & 3, padding = (data[at + 2] >> 1) & 1;
+    if (version == 1 || layer != 1 || srIndex == 3 || rateIndex == 0 || rateIndex == 15) {
+      ++at;
+      continue;
+    }
+    bool mpeg1 = version == 3;
+    int sampleRate = sampleRates[srIndex] >> (mpeg1 ? 0 : version == 2 ? 1 : 2);
+    int bitrate = (mpeg1 ? mpeg1Rates : mpeg2Rates)[rateIndex] * 1000;
+    int samples = mpeg1 ? 1152 : 576;
+    std::size_t length = static_cast<std::size_t>(samples / 8 * bitrate / sampleRate + padding);
+    if (length < 4) return 0;
+    seconds += static_cast<double>(samples) / sampleRate;
+    at += length;
+  }
+  return seconds;
+}
+
+TEST(ArtAssets, ThemeRunsWellPastItsRepeatPoint) {
+  std::ifstream file(assetPath(kz::art::themePath), std::ios::binary);
+  ASSERT_TRUE(file) << "no theme";
+  std::vector<unsigned char> data{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  double seconds = mp3Seconds(data);
+  EXPECT_GE(seconds * 1000, kz::art::themeMinimumMs);
+  EXPECT_GT(seconds * 1000, kz::art::themeLoopStartMs + 5000) << "the repeated part is too short";
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+// Text layout in the game's font: newlines, wrapping inside a width, and
+// UTF-8 (Turkish letters) counted and cut by whole letters.
+
+#include "engine/assets.h"
+#include "engine/text.h"
+#include "engine_fixture.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kSize = 40;
+
+class TextTest : public EngineTest {
+ protected:
+  TextTest() { setAssetRoot(KZ_ASSET_DIR); }
+  ~TextTest() override { releaseAssets(); }
+  static double width(const std::string& s) { return measureText(s, kSize); }
+  using Lines = std::vector<std::string>;
+};
+
+TEST_F(TextTest, TheFontIsThereAndMeasuresRealGlyphs) {
+  ASSERT_NE(font(kSize), nullptr);
+  EXPECT_GT(width("W"), width("i"));  // an estimate would make them equal
+  EXPECT_GT(width("ğ"), 0);
+  EXPECT_DOUBLE_EQ(width(""), 0);
+}
+
+TEST_F(TextTest, ExplicitNewlinesAlwaysBreak) {
+  auto l = layoutText("one\ntwo\n\nfour", kSize, 0);
+  EXPECT_EQ(l.lines, (Lines{"one", "two", "", "four"}));
+  ASSERT_EQ(l.widths.size(), 4u);
+  EXPECT_DOUBLE_EQ(l.widths[2], 0);
+  EXPECT_DOUBLE_EQ(l.maxWidth, std::max({width("one"), width("two"), width("four")}));
+}
+
+struct WrapCase {
+  const char* text;
+  std::vector<std::string> expected;
+  const char* box = nullptr;  // the box is as wide as this; by default as the widest expected line
+};
+
+class Wrapping : public TextTest, public ::testing::WithParamInterface<WrapCase> {};
+
+TEST_P(Wrapping, BreaksBetweenWordsWithinTheWidth) {
+  const auto& c = GetParam();
+  double box = 0;
+  for (const auto& line : c.expected) box = std::max(box, width(line));
+  if (c.box) box = width(c.box);
+  auto l = layoutText(c.text, kSize, box);
+  EXPECT_EQ(l.lines, c.expected);
+  for (size_t i = 0; i < l.lines.size(); ++i)
+    if (l.lines[i].find(' ') != std::string::npos) EXPECT_LE(l.widths[i], box) << l.lines[i];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Text, Wrapping,
+    ::testing::Values(WrapCase{"alpha beta gamma delta", {"alpha beta", "gamma delta"}},
+                      WrapCase{"alpha beta gamma", {"alpha beta gamma"}},
+                      WrapCase{"a extraordinarily b", {"a", "extraordinarily", "b"}, "a b"},
+                      WrapCase{"extraordinarily", {"extraordinarily"}, "a"},
+                      WrapCase{"one two\nthree four five", {"one two", "three four", "five"}},
+                      WrapCase{"Güçlü büyücü ışığı söndürdü", {"Güçlü büyücü", "ışığı söndürdü"}}));
+
+TEST_F(TextTest, TextObjectTakesItsBoxWidthAndOneLineHeightPerLine) {
+  auto t = newText(rt.stage(), "short", 0, 0, kSize);
+  double line = t->height();
+  EXPECT_GT(line, 0);
+  EXPECT_DOUBLE_EQ(t->width(), width("short"));
+  t->setText("alpha beta gamma");
+  t->setBoxWidth(width("alpha beta"));
+  EXPECT_EQ(t->lines(), (Lines{"alpha beta", "gamma"}));
+  EXPECT_DOUBLE_EQ(t->width(), width("alpha beta"));
+  EXPECT_DOUBLE_EQ(t->height(), 2 * line);
+  t->setText("");
+  EXPECT_DOUBLE_EQ(t->height(), line);  // an empty text keeps its line
+}
+
+TEST_F(TextTest, Utf8LengthCountsLetters) {
+  EXPECT_EQ(utf8Length(""), 0u);
+  EXPECT_EQ(utf8Length("abc"), 3u);
+  EXPECT_EQ(utf8Length("ışığı"), 5u);
+  EXPECT_EQ(utf8Length("İĞÜŞÖÇ"), 6u);
+  EXPECT_EQ(utf8Length("a€😀"), 3u);  // three- and four-byte letters
+}
+
+struct FitCase {
+  const char* text;
+  size_t maxBytes, expected;
+};
+
+class Utf8Fit : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(Utf8Fit, NeverCutsALetter) {
+  auto [text, maxBytes, expected] = GetParam();
+  EXPECT_EQ(utf8FitBytes(text, maxBytes), expected) << text << " in " << maxBytes;
+}
+
+// "ğ", "ş", "İ" take two bytes each, "€" three, "😀" four.
+INSTANTIATE_TEST_SUITE_P(Text, Utf8Fit,
+                         ::testing::Values(FitCase{"abc", 5, 3}, FitCase{"abc", 2, 2}, FitCase{"abc", 0, 0},
+                                           FitCase{"ağ", 2, 1}, FitCase{"ağ", 3, 3}, FitCase{"ğ", 1, 0},
+                                           FitCase{"İş", 3, 2}, FitCase{"a€", 3, 1}, FitCase{"a€", 4, 4},
+                                           FitCase{"😀x", 3, 0}, FitCase{"😀x", 4, 4}, FitCase{"", 3, 0}));
+
+}  // namespace

@@ -80,9 +80,11 @@ Bounds DisplayObject::contentBounds() const {
 }
 
 double DisplayObject::effectiveAlpha() const {
-  double a = alpha;
-  for (const DisplayObject* p = parent_; p; p = p->parent_) a *= p->alpha;
-  return std::clamp(a, 0.0, 1.0);
+  // Each level counts between 0 and 1, as drawing counts it, so an easing
+  // that overshoots for a moment (1.1, or -0.1) gives what is really drawn.
+  double a = std::clamp(alpha, 0.0, 1.0);
+  for (const DisplayObject* p = parent_; p; p = p->parent_) a *= std::clamp(p->alpha, 0.0, 1.0);
+  return a;
 }
 
 bool DisplayObject::effectivelyShown() const {
@@ -261,7 +263,7 @@ Sprite::Sprite(std::shared_ptr<const ImageSheet> sheet, std::vector<SpriteSequen
 void Sprite::play() {
   if (playing_ || removed()) return;
   playing_ = true;
-  lastMs_ = -1;
+  lastMs_ = hasRuntime() ? runtime().now() : -1;  // the sequence's time counts from now
   if (ended_) {
     ended_ = false;
     elapsed_ = 0;
@@ -308,7 +310,8 @@ void Sprite::advance(double nowMs) {
     return;
   }
   double perFrame = seq.time / n;
-  auto step = static_cast<long long>(elapsed_ / perFrame);
+  // The clock's sum of frame times lands a hair short of a frame's boundary.
+  auto step = static_cast<long long>((elapsed_ + 1e-6) / perFrame);
   if (seq.loopCount > 0 && step >= static_cast<long long>(n) * seq.loopCount) {
     frameIndex_ = n - 1;
     playing_ = false;

@@ -29,7 +29,10 @@ double ease(Easing e, double t) {
   return t;
 }
 
-bool takesInput(const DisplayObject& o) { return !o.removed() && o.isVisible && o.alpha > 0; }
+// An object scaled to nothing covers no area (its transform has no inverse).
+bool takesInput(const DisplayObject& o) {
+  return !o.removed() && o.isVisible && o.alpha > 0 && o.xScale != 0 && o.yScale != 0;
+}
 
 // Collects, front to back, the objects under a point (in `o`'s parent
 // coordinates) that listen for the kind of event `wants` asks about.
@@ -88,6 +91,7 @@ Runtime::~Runtime() {
   transitions_.clear();
   listeners_.clear();
   keyListeners_.clear();
+  touchListeners_.clear();
   stage_->removeAll();
   stage_->flushRemoved();
   current = previous_;
@@ -131,8 +135,8 @@ bool Runtime::Owned::gone() const {
 // ---------------------------------------------------------------- Timers
 
 Handle Runtime::performWithDelay(double delayMs, std::function<void(int)> fn, int iterations, const ObjectRef& owner) {
-  Timer t{nextId_++, std::max(0.0, delayMs), now() + std::max(0.0, delayMs), iterations, 0, std::move(fn),
-          ownedBy(owner)};
+  Timer t{nextId_++, std::max(0.0, delayMs), now() + std::max(0.0, delayMs), iterations, 0,
+          std::make_shared<std::function<void(int)>>(std::move(fn)), ownedBy(owner)};
   timers_.push_back(std::move(t));
   return {timers_.back().id};
 }
@@ -176,7 +180,7 @@ void Runtime::runTimers() {
       timers_[i].due += std::max(timers_[i].delay, 1e-3);
       if (last) timers_[i].cancelled = true;
       auto fn = timers_[i].fn;  // the vector may grow while it runs
-      fn(fired);
+      (*fn)(fired);
       if (last) break;
     }
     if (!timers_[i].cancelled && timers_[i].due + kEpsilon < t) timers_[i].due = t;
@@ -247,7 +251,7 @@ void Runtime::runTransitions() {
 // ---------------------------------------------------------------- Frame listeners
 
 Handle Runtime::addFrameListener(std::function<void(double)> fn, const ObjectRef& owner) {
-  listeners_.push_back({nextId_++, std::move(fn), ownedBy(owner)});
+  listeners_.push_back({nextId_++, std::make_shared<std::function<void(double)>>(std::move(fn)), ownedBy(owner)});
   return {listeners_.back().id};
 }
 
@@ -268,7 +272,7 @@ void Runtime::runListeners(double frameMs) {
       continue;
     }
     auto fn = listeners_[i].fn;
-    fn(frameMs);
+    (*fn)(frameMs);
   }
   std::erase_if(listeners_, [](const Listener& l) { return l.removed; });
 }
@@ -334,7 +338,19 @@ bool Runtime::dispatchTouch(const TouchEvent& event) {
   collectUnder(stage_, event.x, event.y, [](const DisplayObject& o) { return bool(o.onTouch); }, under);
   for (auto& o : under)
     if (deliverTouch(o, event)) return true;
+  touchScreen(event);
   return false;
+}
+
+Handle Runtime::addTouchListener(std::function<void(const TouchEvent&)> fn, const ObjectRef& owner) {
+  touchListeners_.push_back({nextId_++, std::move(fn), ownedBy(owner)});
+  return {touchListeners_.back().id};
+}
+
+void Runtime::touchScreen(const TouchEvent& event) {
+  std::erase_if(touchListeners_, [](const ScreenTouchListener& l) { return l.owner.gone(); });
+  auto listeners = touchListeners_;
+  for (auto& l : listeners) l.fn(event);
 }
 
 bool Runtime::dispatchTap(const TapEvent& event) {

@@ -91,6 +91,9 @@ class Runtime {
   // The front-most shown object with a tap or touch listener under the point.
   std::shared_ptr<DisplayObject> objectAt(double x, double y) const;
 
+  // Touches that no object consumed reach these, as touches on the screen itself.
+  Handle addTouchListener(std::function<void(const TouchEvent&)> fn, const ObjectRef& owner = {});
+
   // Keys by name ("left", "right", "a", "d", "escape", "return", "backspace", "f11", ...).
   Handle addKeyListener(std::function<bool(const std::string& key, bool down)> fn, const ObjectRef& owner = {});
   bool dispatchKey(const std::string& key, bool down);
@@ -122,7 +125,7 @@ class Runtime {
     uint64_t id;
     double delay, due;
     int iterations, count = 0;
-    std::function<void(int)> fn;
+    std::shared_ptr<std::function<void(int)>> fn;
     Owned owner;
     bool cancelled = false;
   };
@@ -138,7 +141,7 @@ class Runtime {
   };
   struct Listener {
     uint64_t id;
-    std::function<void(double)> fn;
+    std::shared_ptr<std::function<void(double)>> fn;  // shared, so running it copies no closure
     Owned owner;
     bool removed = false;
   };
@@ -164,6 +167,13 @@ class Runtime {
   std::vector<Transition> transitions_;
   std::vector<Listener> listeners_;
   std::vector<KeyListener> keyListeners_;
+  struct ScreenTouchListener {
+    uint64_t id;
+    std::function<void(const TouchEvent&)> fn;
+    Owned owner;
+  };
+  std::vector<ScreenTouchListener> touchListeners_;
+  void touchScreen(const TouchEvent& event);
   std::vector<std::weak_ptr<DisplayObject>> toFlush_;
   std::vector<std::weak_ptr<Sprite>> animated_;
   std::vector<std::pair<int, std::weak_ptr<DisplayObject>>> focus_;

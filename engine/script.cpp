@@ -54,7 +54,8 @@ std::string parseLine(const std::string& line, ScriptCommand& cmd) {
       cmd.kind = ScriptCommand::Kind::tapAt;
       return "";
     }
-    if (argc == 1) {
+    double lone = 0;
+    if (argc == 1 && !toNumber(w[2], lone)) {  // a lone number is a point missing its Y, not a name
       cmd.kind = ScriptCommand::Kind::tapNamed;
       cmd.word = w[2];
       return "";
@@ -106,7 +107,8 @@ ScriptParse parseScript(const std::string& text) {
   for (std::string line; std::getline(in, line);) {
     ++number;
     if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    // Blanks before a comment or a Windows line end belong to no file name or typed text.
+    line.erase(line.find_last_not_of(" \t\r") + 1);
     if (words(line).empty()) continue;
     ScriptCommand cmd;
     cmd.line = number;

@@ -33,20 +33,25 @@ Audio::~Audio() {
     if (deviceOpen_) Mix_HaltMusic();
     Mix_FreeMusic(static_cast<Mix_Music*>(music_));
   }
-  if (deviceOpen_) {
-    Mix_HookMusicFinished(nullptr);
+  if (deviceOpen_) Mix_HookMusicFinished(nullptr);
+  if (mixerOpen_) {
     Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
 }
 
 void Audio::open(bool headless) {
   headless_ = headless;
-  if (headless) return;
+  // Headless runs make no sound, but the mixer still runs (on SDL's dummy
+  // driver): without it no track loads, so none could be measured or end.
+  if (headless) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
     log(std::string("ERROR: no sound device, playing without sound: ") + Mix_GetError());
     return;
   }
   Mix_Init(MIX_INIT_MP3);
+  mixerOpen_ = true;
+  if (headless) return;
   deviceOpen_ = true;
   Mix_HookMusicFinished(noteMusicFinished);
 }

@@ -32,6 +32,7 @@ class Audio {
  private:
   bool headless_ = true;
   bool deviceOpen_ = false;
+  bool mixerOpen_ = false;  // also headless, on SDL's dummy driver
   void* music_ = nullptr;  // Mix_Music
   std::string path_;
   double durationMs_ = 0;

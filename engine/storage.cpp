@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 
 #include "engine/log.h"
 
@@ -33,10 +32,13 @@ LoadResult Storage::load(const std::string& cabinet) {
   if (!std::filesystem::exists(path, ec)) return LoadResult::missing;
   std::ifstream in(path, std::ios::binary);
   if (!in) return LoadResult::unreadable;
-  std::stringstream text;
-  text << in.rdbuf();
+  // Read so that a read error (a directory, a failing disk) sets badbit
+  // instead of looking like an empty file.
+  std::string text;
+  char chunk[4096];
+  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) text.append(chunk, size_t(in.gcount()));
   if (in.bad()) return LoadResult::unreadable;
-  auto parsed = nlohmann::json::parse(text.str(), nullptr, false);
+  auto parsed = nlohmann::json::parse(text, nullptr, false);
   if (parsed.is_discarded() || !parsed.is_object()) {
     cabinets_[cabinet] = nlohmann::json::object();
     return LoadResult::invalid;

@@ -112,7 +112,7 @@ void readLevels(const Reader& r, std::array<LevelRecord, 12>& levels) {
   }
 }
 
-void readSkills(const Reader& r, std::array<SkillRecord, 16>& skills) {
+void readSkills(const Reader& r, std::array<SavedSkill, 16>& skills) {
   const json* v = r.find("skills");
   if (!v || !v->is_array()) {
     r.note("skills");
@@ -166,8 +166,8 @@ WaveRecord& LevelRecord::wave(int n) { return clampedAt(waves, n); }
 const WaveRecord& LevelRecord::wave(int n) const { return clampedAt(waves, n); }
 LevelRecord& SaveRecord::level(int n) { return clampedAt(levels, n); }
 const LevelRecord& SaveRecord::level(int n) const { return clampedAt(levels, n); }
-SkillRecord& SaveRecord::skill(int id) { return clampedAt(skills, id); }
-const SkillRecord& SaveRecord::skill(int id) const { return clampedAt(skills, id); }
+SavedSkill& SaveRecord::skill(int id) { return clampedAt(skills, id); }
+const SavedSkill& SaveRecord::skill(int id) const { return clampedAt(skills, id); }
 
 bool SaveRecord::owns(const std::map<std::string, bool>& owned, const std::string& name) const {
   auto it = owned.find(name);

@@ -33,10 +33,10 @@ struct LevelRecord {
   bool operator==(const LevelRecord&) const = default;
 };
 
-struct SkillRecord {
+struct SavedSkill {
   int level = 0;
   bool evolved = false;  // skills 9 to 16 only
-  bool operator==(const SkillRecord&) const = default;
+  bool operator==(const SavedSkill&) const = default;
 };
 
 struct SaveRecord {
@@ -55,7 +55,7 @@ struct SaveRecord {
   int upgradePoint = 0;
   double korvelCoin = 0;
   std::array<LevelRecord, 12> levels{};
-  std::array<SkillRecord, 16> skills{};
+  std::array<SavedSkill, 16> skills{};
   std::array<int, 3> selectedSkills{0, 0, 0};
   std::map<std::string, int> storage;
   int curCharacter = 1;
@@ -68,8 +68,8 @@ struct SaveRecord {
   // 1-based like the game's numbering; out of range gives the nearest.
   LevelRecord& level(int n);
   const LevelRecord& level(int n) const;
-  SkillRecord& skill(int id);
-  const SkillRecord& skill(int id) const;
+  SavedSkill& skill(int id);
+  const SavedSkill& skill(int id) const;
 
   bool owns(const std::map<std::string, bool>& owned, const std::string& name) const;
   int spare(const std::string& name) const;  // storage count, 0 when absent

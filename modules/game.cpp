@@ -6,6 +6,7 @@
 #include "engine/log.h"
 #include "modules/CharacterData.h"
 #include "modules/ShootballData.h"
+#include "modules/entities.h"
 #include "modules/popup.h"
 #include "modules/yesno.h"
 
@@ -119,7 +120,7 @@ void Game::startGame() {
   numbers = engine::newImageSheet("images/numbers.png", 64, 64, 10);
   redNumbers = engine::newImageSheet("images/redNumbers.png", 64, 64, 10);
 
-  if (worldFactory) entities = worldFactory(*this);
+  entities = std::make_unique<Entities>(*this);
 
   engine::audio().play(kMusicChannel, engine::assetPath("audios/theme.mp3").string(), [this] { loopTheme(); });
   engine::audio().setVolume(kMusicChannel, 1 - data.musicVolume / 100);

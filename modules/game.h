@@ -88,9 +88,6 @@ struct Game {
   double dt = 0;       // this frame in 60 Hz frame units
   GameSettings settings;
 
-  // Builds the world; set before startGame (the world comes with its own module).
-  std::function<std::unique_ptr<World>(Game&)> worldFactory;
-
   void insert(const std::shared_ptr<Combatant>& object);
   void remove(const Combatant& object);
   void update(double frameDt);

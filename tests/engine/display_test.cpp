@@ -26,6 +26,7 @@ struct BoundsCase {
   std::function<void(Group& parent, Rect& rect)> place;  // rect: 100 × 50 at (200, 300)
   Bounds expected;
 };
+std::ostream& operator<<(std::ostream& out, const BoundsCase& c) { return out << c.what; }
 
 class ContentBounds : public DisplayTest, public ::testing::WithParamInterface<BoundsCase> {};
 
@@ -115,6 +116,9 @@ TEST_F(DisplayTest, InsertMovesAnObjectBetweenGroups) {
 struct AlphaCase {
   double outer, inner, own, expected;
 };
+std::ostream& operator<<(std::ostream& out, const AlphaCase& c) {
+  return out << c.outer << " > " << c.inner << " > " << c.own;
+}
 
 class AlphaDownTheTree : public DisplayTest, public ::testing::WithParamInterface<AlphaCase> {};
 

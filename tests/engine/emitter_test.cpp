@@ -151,12 +151,13 @@ TEST_F(EmitterTest, FullPoolIsRefilledSteadilyNotInABurst) {
 
 TEST_F(EmitterTest, DurationEndsEmissionAndTheEmitterFinishes) {
   EmitterParams p = steady(60, 1);
-  p.duration = 0.5;
+  p.duration = 0.25;  // ends inside the eighth frame of a thirtieth of a second
   auto e = engine::newEmitter(rt.stage(), p);
-  run(0.5);
-  frame(1000.0 / 60);
+  run(0.25, 1000.0 / 30);
+  EXPECT_TRUE(e->isActive());
+  frame(1000.0 / 30);
   EXPECT_FALSE(e->isActive());
-  EXPECT_NEAR(double(e->particleCount()), 30, 1);
+  EXPECT_EQ(e->particleCount(), 15u);
   EXPECT_FALSE(e->finished());
   for (int i = 0; i < 30; ++i) {
     frame(1000.0 / 60);
@@ -169,20 +170,21 @@ TEST_F(EmitterTest, DurationEndsEmissionAndTheEmitterFinishes) {
 }
 
 TEST_F(EmitterTest, StartingARunningEmitterKeepsItsPace) {
-  // An aura is started every frame it should show, and stopped every frame it should not.
-  auto e = engine::newEmitter(rt.stage(), steady());
+  // An aura is started every frame it should show, and stopped every frame it
+  // should not; at 20 a second no frame alone is long enough for a particle.
+  auto e = engine::newEmitter(rt.stage(), steady(200, 10));
   for (int i = 0; i < 60; ++i) {
     e->start();
     frame(1000.0 / 60);
   }
-  EXPECT_NEAR(double(e->particleCount()), 60, 1);
+  EXPECT_NEAR(double(e->particleCount()), 20, 1);
   e->stop();
   run(1);
-  EXPECT_EQ(e->particleCount(), 60u);
+  EXPECT_EQ(e->particleCount(), 20u);
   EXPECT_FALSE(e->finished());  // stopped, but its particles live on
   e->start();
   run(1);
-  EXPECT_NEAR(double(e->particleCount()), 120, 1);
+  EXPECT_NEAR(double(e->particleCount()), 40, 1);
 }
 
 TEST_F(EmitterTest, RestartAfterItsDurationEmitsAnotherRound) {

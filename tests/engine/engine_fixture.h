@@ -8,11 +8,14 @@
 #include <vector>
 
 #include "engine/app.h"
+#include "engine/assets.h"
 #include "engine/runtime.h"
 
 class EngineTest : public ::testing::Test {
  protected:
   EngineTest() { rt.useVirtualClock(true); }
+  // Fonts and pictures are cached for the whole run; the app lets them go at exit, a test at its end.
+  ~EngineTest() override { engine::releaseAssets(); }
 
   void frames(int count) {
     for (int i = 0; i < count; ++i) {

@@ -34,24 +34,34 @@ struct HitCase {
   std::function<void(Rect& front, Group& frontParent)> change;
   std::vector<std::string> expected;
 };
+std::ostream& operator<<(std::ostream& out, const HitCase& c) { return out << c.what; }
 
 class HitRules : public InputTest, public ::testing::WithParamInterface<HitCase> {};
 
-TEST_P(HitRules, TapReachesWhatTheRulesAllow) {
+TEST_P(HitRules, TapsAndTouchesReachWhatTheRulesAllow) {
   button(rt.stage(), "back", 500, 500);
   auto layer = newGroup(rt.stage());
   auto front = button(*layer, "front", 500, 500);
   GetParam().change(*front, *layer);
   rt.dispatchTap({500, 500});
-  EXPECT_EQ(heard, GetParam().expected) << GetParam().what;
+  EXPECT_EQ(heard, GetParam().expected);
+  heard.clear();
+  touch(TouchPhase::began, 0, 500, 500);
+  std::vector<std::string> touched;
+  for (const auto& name : GetParam().expected) touched.push_back(name + ":began");
+  EXPECT_EQ(heard, touched);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Input, HitRules,
     ::testing::Values(
         HitCase{"the front object consumes", [](Rect&, Group&) {}, {"front"}},
-        HitCase{"a listener returning false passes the tap below",
-                [](Rect& f, Group&) { f.onTap = [](const TapEvent&) { return false; }; }, {"back"}},
+        HitCase{"a listener returning false passes the event below",
+                [](Rect& f, Group&) {
+                  f.onTap = [](const TapEvent&) { return false; };
+                  f.onTouch = [](const TouchEvent&) { return false; };
+                },
+                {"back"}},
         HitCase{"hidden", [](Rect& f, Group&) { f.isVisible = false; }, {"back"}},
         HitCase{"fully transparent", [](Rect& f, Group&) { f.alpha = 0; }, {"back"}},
         HitCase{"transparent parent", [](Rect&, Group& g) { g.alpha = 0; }, {"back"}},
@@ -175,6 +185,23 @@ TEST_F(InputTest, FocusOnARemovedObjectDeliversNothingToIt) {
   touch(TouchPhase::moved, 0, 200, 200);
   touch(TouchPhase::ended, 0, 200, 200);
   EXPECT_TRUE(heard.empty());
+}
+
+TEST_F(InputTest, KeysGoToTheNewestListenerFirstUntilOneConsumes) {
+  auto owner = newRect(rt.stage(), 0, 0, 1, 1);
+  rt.addKeyListener([this](const std::string& key, bool down) {
+    heard.push_back("game " + key + (down ? " down" : " up"));
+    return true;
+  });
+  rt.addKeyListener([this](const std::string& key, bool) {
+    heard.push_back("popup " + key);
+    return key == "escape";  // the popup closes on escape and lets the rest through
+  }, owner);
+  rt.dispatchKey("escape", true);
+  rt.dispatchKey("left", false);
+  owner->removeSelf();
+  rt.dispatchKey("escape", true);
+  EXPECT_EQ(heard, (std::vector<std::string>{"popup escape", "popup left", "game left up", "game escape down"}));
 }
 
 TEST_F(InputTest, ObjectAtFindsTheFrontMostListener) {

@@ -14,13 +14,14 @@ struct GoodArgs {
   std::vector<std::string> args;
   std::function<bool(const AppOptions&)> holds;
 };
+std::ostream& operator<<(std::ostream& out, const GoodArgs& g) { return out << ::testing::PrintToString(g.args); }
 
 class GoodOptions : public ::testing::TestWithParam<GoodArgs> {};
 
 TEST_P(GoodOptions, AreTakenAsMeant) {
   auto parsed = parseOptions(GetParam().args);
   ASSERT_TRUE(parsed.ok()) << parsed.error;
-  EXPECT_TRUE(GetParam().holds(parsed.options)) << ::testing::PrintToString(GetParam().args);
+  EXPECT_TRUE(GetParam().holds(parsed.options));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -47,6 +48,7 @@ struct BadArgs {
   std::vector<std::string> args;
   const char* mentions;  // the option the message must name
 };
+std::ostream& operator<<(std::ostream& out, const BadArgs& b) { return out << ::testing::PrintToString(b.args); }
 
 class BadOptions : public ::testing::TestWithParam<BadArgs> {};
 

@@ -19,6 +19,7 @@ struct GoodLine {
   const char* word = "";
   double value = 0;
 };
+std::ostream& operator<<(std::ostream& out, const GoodLine& g) { return out << g.line; }
 
 class GoodScriptLine : public ::testing::TestWithParam<GoodLine> {};
 
@@ -85,6 +86,7 @@ struct BadLine {
   int line;
   const char* mentions;  // a word of the message that says what is wrong
 };
+std::ostream& operator<<(std::ostream& out, const BadLine& b) { return out << b.script; }
 
 class BadScriptLine : public ::testing::TestWithParam<BadLine> {};
 

@@ -48,7 +48,8 @@ class StorageTest : public ::testing::Test {
   }
   void saveSample(Storage& s) {
     s.createCabinet("database");
-    for (auto& [k, v] : sample().items()) s.set("database", k, v);
+    json record = sample();
+    for (auto& [k, v] : record.items()) s.set("database", k, v);
     ASSERT_TRUE(s.save("database"));
   }
   fs::path dir;
@@ -63,7 +64,8 @@ TEST_F(StorageTest, CabinetRoundTripsAndTheFileHoldsExactlyItsJson) {
 
   Storage in(dir);
   EXPECT_EQ(in.load("database"), LoadResult::loaded);
-  for (auto& [k, v] : sample().items()) EXPECT_EQ(in.get("database", k), v) << k;
+  json record = sample();
+  for (auto& [k, v] : record.items()) EXPECT_EQ(in.get("database", k), v) << k;
   EXPECT_EQ(in.get("database", "missing"), std::nullopt);
   EXPECT_EQ(in.get("nothing", "name"), std::nullopt);
 }
@@ -96,6 +98,7 @@ struct BadFile {
   const char* what;
   const char* contents;
 };
+std::ostream& operator<<(std::ostream& out, const BadFile& b) { return out << b.what; }
 
 class InvalidFile : public StorageTest, public ::testing::WithParamInterface<BadFile> {};
 

@@ -1,6 +1,8 @@
 // Text layout in the game's font: newlines, wrapping inside a width, and
 // UTF-8 (Turkish letters) counted and cut by whole letters.
 
+#include <algorithm>
+
 #include "engine/assets.h"
 #include "engine/text.h"
 #include "engine_fixture.h"
@@ -14,7 +16,6 @@ constexpr int kSize = 40;
 class TextTest : public EngineTest {
  protected:
   TextTest() { setAssetRoot(KZ_ASSET_DIR); }
-  ~TextTest() override { releaseAssets(); }
   static double width(const std::string& s) { return measureText(s, kSize); }
   using Lines = std::vector<std::string>;
 };
@@ -39,6 +40,11 @@ struct WrapCase {
   std::vector<std::string> expected;
   const char* box = nullptr;  // the box is as wide as this; by default as the widest expected line
 };
+std::ostream& operator<<(std::ostream& out, const WrapCase& c) {
+  std::string text = c.text;
+  std::replace(text.begin(), text.end(), '\n', '|');  // test names stay on one line
+  return out << text;
+}
 
 class Wrapping : public TextTest, public ::testing::WithParamInterface<WrapCase> {};
 
@@ -49,8 +55,10 @@ TEST_P(Wrapping, BreaksBetweenWordsWithinTheWidth) {
   if (c.box) box = width(c.box);
   auto l = layoutText(c.text, kSize, box);
   EXPECT_EQ(l.lines, c.expected);
-  for (size_t i = 0; i < l.lines.size(); ++i)
-    if (l.lines[i].find(' ') != std::string::npos) EXPECT_LE(l.widths[i], box) << l.lines[i];
+  for (size_t i = 0; i < l.lines.size(); ++i) {
+    bool severalWords = l.lines[i].find(' ') != std::string::npos;
+    EXPECT_TRUE(!severalWords || l.widths[i] <= box) << l.lines[i];
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -88,6 +96,7 @@ struct FitCase {
   const char* text;
   size_t maxBytes, expected;
 };
+std::ostream& operator<<(std::ostream& out, const FitCase& c) { return out << c.text << " in " << c.maxBytes; }
 
 class Utf8Fit : public ::testing::TestWithParam<FitCase> {};
 

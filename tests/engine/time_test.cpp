@@ -23,6 +23,13 @@ class TimeTest : public EngineTest {
     return [this, name](int count) { heard.push_back(name + std::to_string(count) + "@" + std::to_string(frame)); };
   }
   std::shared_ptr<Rect> thing() { return newRect(rt.stage(), 0, 0, 10, 10); }
+  static Tween glideX(double time, double toX, std::function<void()> done = {}) {
+    Tween t;
+    t.time = time;
+    t.x = toX;
+    t.onComplete = std::move(done);
+    return t;
+  }
 };
 
 TEST_F(TimeTest, TimersFireInOrderOfTimeThenOfCreation) {
@@ -112,7 +119,9 @@ TEST_F(TimeTest, TransitionGlidesOverItsTimeAndCompletesOnce) {
   auto r = thing();
   r->alpha = 0;
   int completed = 0;
-  rt.transitionTo(r, {.time = 500, .x = 100.0, .alpha = 1.0, .onComplete = [&] { ++completed; }});
+  Tween fadeIn = glideX(500, 100, [&] { ++completed; });
+  fadeIn.alpha = 1;
+  rt.transitionTo(r, fadeIn);
   runFor(250);
   EXPECT_NEAR(r->x, 50, 1e-6);
   EXPECT_NEAR(r->alpha, 0.5, 1e-6);
@@ -128,7 +137,9 @@ TEST_F(TimeTest, TransitionGlidesOverItsTimeAndCompletesOnce) {
 
 TEST_F(TimeTest, DelayedTransitionStartsFromWhereTheObjectIsWhenItStarts) {
   auto r = thing();
-  rt.transitionTo(r, {.time = 200, .delay = 300, .x = 100.0});
+  Tween later = glideX(200, 100);
+  later.delay = 300;
+  rt.transitionTo(r, later);
   runFor(200);
   r->x = 60;  // moved by something else before the glide began
   runFor(100);
@@ -142,7 +153,7 @@ TEST_F(TimeTest, DelayedTransitionStartsFromWhereTheObjectIsWhenItStarts) {
 TEST_F(TimeTest, CancelledTransitionStopsWhereItIs) {
   auto r = thing();
   int completed = 0;
-  auto h = rt.transitionTo(r, {.time = 400, .x = 400.0, .onComplete = [&] { ++completed; }});
+  auto h = rt.transitionTo(r, glideX(400, 400, [&] { ++completed; }));
   runFor(200);
   rt.cancel(h);
   double at = r->x;
@@ -151,7 +162,11 @@ TEST_F(TimeTest, CancelledTransitionStopsWhereItIs) {
   EXPECT_DOUBLE_EQ(r->x, at);
   EXPECT_EQ(completed, 0);
 
-  rt.transitionTo(r, {.time = 400, .y = 400.0, .onComplete = [&] { ++completed; }});
+  Tween down;
+  down.time = 400;
+  down.y = 400;
+  down.onComplete = [&] { ++completed; };
+  rt.transitionTo(r, down);
   runFor(100);
   rt.cancelTransitionsOf(*r);
   runFor(400);
@@ -165,7 +180,7 @@ TEST_F(TimeTest, TransitionOfARemovedTargetNeverCompletes) {
   {
     auto r = thing();
     weak = r;
-    rt.transitionTo(r, {.time = 300, .x = 100.0, .onComplete = [&] { ++completed; }});
+    rt.transitionTo(r, glideX(300, 100, [&] { ++completed; }));
     runFor(100);
     r->removeSelf();
   }

@@ -8,55 +8,10 @@
 #include "engine/services.h"
 #include "modules/adshow.h"
 #include "modules/game.h"
+#include "game_fixture.h"
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// A started game on the virtual clock, with its save in a fresh directory.
-struct GameFixture : ::testing::Test {
-  fs::path dir;
-  std::unique_ptr<engine::Runtime> rt;
-  std::unique_ptr<kz::Game> game;
-
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("kz-game-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir);
-    engine::setAssetRoot(KZ_ASSET_DIR);
-    rt = std::make_unique<engine::Runtime>(1);
-    rt->useVirtualClock(true);
-    rt->audio().open(true);
-    game = std::make_unique<kz::Game>(kz::GameSettings{dir.string(), "test-key", "https://example.com", true});
-    ::testing::internal::CaptureStdout();
-    game->startGame();
-    ::testing::internal::GetCapturedStdout();
-  }
-  void TearDown() override {
-    game.reset();
-    rt.reset();
-    fs::remove_all(dir);
-  }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      rt->advanceClock(engine::kFrameMs);
-      rt->step(engine::kFrameMs);
-      rt->ads().update(rt->now());
-      rt->flush();
-    }
-  }
-  // Steps until `done` holds; returns the milliseconds it took (or -1).
-  double msUntil(const std::function<bool()>& done, int maxFrames = 2000) {
-    double start = rt->now();
-    for (int i = 0; i < maxFrames; ++i) {
-      if (done()) return rt->now() - start;
-      frames(1);
-    }
-    return -1;
-  }
-  bool shown(const std::string& name) { return engine::findNamed(name) != nullptr; }
-};
-
-}  // namespace
 
 TEST_F(GameFixture, StartsWithTheFieldsOfANewGame) {
   EXPECT_TRUE(game->over);

@@ -1,0 +1,220 @@
+// kz_art: draws every image of the game into the asset root, writes the theme
+// music as WAV, and renders a contact sheet of the whole set for review.
+//
+//   kz_art --out DIR [--font FILE] [--theme-wav FILE]
+//   kz_art --contact-sheet OUT.png [--font FILE] [--only TEXT]
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "art/jobs.h"
+#include "art/music.h"
+
+#ifndef KZ_ART_DEFAULT_FONT
+#define KZ_ART_DEFAULT_FONT "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf"
+#endif
+
+namespace kz::art {
+
+const Asset& assetAt(std::string_view path) {
+  const Asset* asset = findAsset(path);
+  if (!asset) {
+    std::fprintf(stderr, "kz_art: %.*s is not in the manifest\n", static_cast<int>(path.size()), path.data());
+    std::abort();
+  }
+  return *asset;
+}
+
+void eachFrame(Image& image, const Asset& layout, const std::function<void(int frame)>& draw) {
+  int columns = layout.width / layout.frameWidth;
+  for (int frame = 0; frame < layout.frameCount; ++frame) {
+    Saved saved(image.cr());
+    cairo_translate(image.cr(), (frame % columns) * layout.frameWidth, (frame / columns) * layout.frameHeight);
+    cairo_rectangle(image.cr(), 0, 0, layout.frameWidth, layout.frameHeight);
+    cairo_clip(image.cr());
+    draw(frame);
+  }
+}
+
+namespace {
+
+struct Options {
+  std::string outDir;
+  std::string contactSheet;
+  std::string themeWav;
+  std::string only;
+  std::string font = KZ_ART_DEFAULT_FONT;
+};
+
+void printUsage() {
+  std::fprintf(stderr,
+               "usage: kz_art --out DIR [--font FILE] [--theme-wav FILE]\n"
+               "       kz_art --contact-sheet OUT.png [--font FILE] [--only TEXT]\n");
+}
+
+std::optional<Options> parseOptions(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (i + 1 >= argc) {
+      std::fprintf(stderr, "kz_art: %s needs a value\n", arg.c_str());
+      return std::nullopt;
+    }
+    std::string value = argv[++i];
+    if (arg == "--out") options.outDir = value;
+    else if (arg == "--contact-sheet") options.contactSheet = value;
+    else if (arg == "--theme-wav") options.themeWav = value;
+    else if (arg == "--only") options.only = value;
+    else if (arg == "--font") options.font = value;
+    else {
+      std::fprintf(stderr, "kz_art: unknown option %s\n", arg.c_str());
+      return std::nullopt;
+    }
+  }
+  if (options.outDir.empty() == options.contactSheet.empty()) return std::nullopt;
+  return options;
+}
+
+Jobs allJobs() {
+  Jobs jobs;
+  addCharacterArt(jobs);
+  addItemArt(jobs);
+  addIconArt(jobs);
+  addInterfaceArt(jobs);
+  addPlayfieldArt(jobs);
+  return jobs;
+}
+
+// Every manifest entry must be drawn exactly once, and nothing else.
+bool jobsMatchManifest(const Jobs& jobs) {
+  std::map<std::string_view, int> drawn;
+  for (const Job& job : jobs) drawn[job.path] += 1;
+  bool ok = true;
+  for (const Asset& asset : assets) {
+    int count = drawn.count(asset.path) ? drawn[asset.path] : 0;
+    if (count != 1) {
+      std::fprintf(stderr, "kz_art: %.*s is drawn %d times\n", static_cast<int>(asset.path.size()),
+                   asset.path.data(), count);
+      ok = false;
+    }
+  }
+  for (const Job& job : jobs) {
+    if (!findAsset(job.path)) {
+      std::fprintf(stderr, "kz_art: %s is not in the manifest\n", job.path.c_str());
+      ok = false;
+    }
+  }
+  return ok;
+}
+
+// Runs every job on all cores and hands each finished image to `done`
+// (called from the drawing threads, one job at a time per thread).
+void drawAll(const Jobs& jobs, const std::function<void(std::size_t job, Image& image)>& done) {
+  std::atomic<std::size_t> next{0};
+  auto worker = [&] {
+    for (std::size_t i = next++; i < jobs.size(); i = next++) {
+      const Asset& asset = assetAt(jobs[i].path);
+      Image image(asset.width, asset.height);
+      jobs[i].draw(image);
+      cairo_surface_flush(image.surface());
+      done(i, image);
+    }
+  };
+  unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
+  std::vector<std::thread> pool;
+  for (unsigned t = 0; t < threads; ++t) pool.emplace_back(worker);
+  for (std::thread& thread : pool) thread.join();
+}
+
+bool writeAsset(const Job& job, const Image& image, const std::filesystem::path& root) {
+  std::filesystem::path file = root / job.path;
+  std::error_code error;
+  std::filesystem::create_directories(file.parent_path(), error);
+  if (error || !image.writePng(file.string())) {
+    std::fprintf(stderr, "kz_art: cannot write %s\n", file.string().c_str());
+    return false;
+  }
+  return true;
+}
+
+// All images as labelled thumbnails on one sheet.
+bool writeContactSheet(const Jobs& jobs, const std::vector<std::optional<Image>>& images, const std::string& out,
+                       const std::string& only) {
+  std::vector<std::size_t> shown;
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    if (only.empty() || jobs[i].path.find(only) != std::string::npos) shown.push_back(i);
+  }
+  if (shown.empty()) {
+    std::fprintf(stderr, "kz_art: nothing matches %s\n", only.c_str());
+    return false;
+  }
+  const int tile = 256, label = 30, columns = std::min<int>(16, static_cast<int>(shown.size()));
+  int rows = static_cast<int>((shown.size() + columns - 1) / columns);
+  Image sheet(columns * tile, rows * (tile + label));
+  cairo_t* cr = sheet.cr();
+  cairo_pattern_t* backdrop = cairo_pattern_create_linear(0, 0, 0, sheet.height());
+  cairo_pattern_add_color_stop_rgb(backdrop, 0, 0.16, 0.13, 0.36);
+  cairo_pattern_add_color_stop_rgb(backdrop, 1, 0.08, 0.06, 0.2);
+  cairo_set_source(cr, backdrop);
+  cairo_paint(cr);
+  cairo_pattern_destroy(backdrop);
+  for (std::size_t n = 0; n < shown.size(); ++n) {
+    const Image& image = *images[shown[n]];
+    double x = static_cast<double>(n % columns) * tile, y = static_cast<double>(n / columns) * (tile + label);
+    double scale = std::min({(tile - 16.0) / image.width(), (tile - 16.0) / image.height(), 2.0});
+    Saved saved(cr);
+    cairo_translate(cr, x + (tile - image.width() * scale) / 2, y + (tile - image.height() * scale) / 2);
+    cairo_scale(cr, scale, scale);
+    cairo_set_source_surface(cr, image.surface(), 0, 0);
+    cairo_paint(cr);
+    cairo_identity_matrix(cr);
+    std::string name = std::filesystem::path(jobs[shown[n]].path).filename().string();
+    drawText(cr, name, x + tile / 2.0, y + tile + label / 2.0 - 4, {.size = 15, .fill = tone::cream});
+  }
+  return sheet.writePng(out);
+}
+
+int run(const Options& options) {
+  setFontFile(options.font);
+  Jobs jobs = allJobs();
+  if (!jobsMatchManifest(jobs)) return 1;
+  if (!options.contactSheet.empty()) {
+    std::vector<std::optional<Image>> images(jobs.size());
+    drawAll(jobs, [&](std::size_t job, Image& image) { images[job] = std::move(image); });
+    return writeContactSheet(jobs, images, options.contactSheet, options.only) ? 0 : 1;
+  }
+  // The theme is composed on its own thread while the images are drawn.
+  std::atomic<bool> themeWritten{true};
+  std::thread composer;
+  if (!options.themeWav.empty()) {
+    composer = std::thread([&] { themeWritten = writeThemeWav(options.themeWav); });
+  }
+  std::atomic<bool> imagesWritten{true};
+  drawAll(jobs, [&](std::size_t job, Image& image) {
+    if (!writeAsset(jobs[job], image, options.outDir)) imagesWritten = false;
+  });
+  if (composer.joinable()) composer.join();
+  if (!themeWritten) std::fprintf(stderr, "kz_art: cannot write %s\n", options.themeWav.c_str());
+  return imagesWritten && themeWritten ? 0 : 1;
+}
+
+}  // namespace
+}  // namespace kz::art
+
+int main(int argc, char** argv) {
+  auto options = kz::art::parseOptions(argc, argv);
+  if (!options) {
+    kz::art::printUsage();
+    return 2;
+  }
+  return kz::art::run(*options);
+}

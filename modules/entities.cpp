@@ -1,0 +1,185 @@
+#include "modules/entities.h"
+
+#include <algorithm>
+
+#include "modules/abilities.h"
+#include "modules/character.h"
+#include "modules/mortality.h"
+#include "modules/player.h"
+#include "modules/shootballs.h"
+#include "modules/skills.h"
+
+namespace kz {
+
+namespace {
+
+const char* kBackgroundFiles[3] = {"images/bg.png", "images/map_to2.png", "images/map_2.png"};
+
+// The stages that open one sub-panel of the hub for a single frame.
+bool isOneFrameStage(const std::string& stage) {
+  return stage == "paneltoprofile" || stage == "paneltoreward" || stage == "paneltomarket" ||
+         stage == "paneltosettings" || stage == "paneltostorage";
+}
+
+}  // namespace
+
+Entities::Entities(Game& g) : game(g), group(engine::newGroup(g.root())) {
+  group->name = "world";
+  for (int i = 0; i < 3; ++i) {
+    backgrounds[size_t(i)] = engine::newImage(*group, kBackgroundFiles[i]);
+    backgrounds[size_t(i)]->x = game.cx;
+    backgrounds[size_t(i)]->y = backgroundRestY();
+    backgrounds[size_t(i)]->alpha = i == 0 ? 1 : 0;
+    backgrounds[size_t(i)]->name = "background" + std::to_string(i + 1);
+  }
+  background = backgrounds[0];
+  korvel = engine::newImage(*group, "images/korvel.png");
+  korvel->setScale(1.3);
+  korvel->x = game.cx;
+  korvel->y = korvelRestY();
+  korvel->alpha = 0;
+  korvel->name = "korvel";
+  buildArrows();
+  pauseButton = engine::newImage(*group, "images/pause.png");
+  pauseButton->x = 70;
+  pauseButton->y = 70;
+  pauseButton->name = "pauseButton";
+  auto pause = [this] {
+    if (game.stage == "fight") game.stage = "panel";
+  };
+  pauseButton->onTap = [pause](const engine::TapEvent&) {
+    pause();
+    return true;
+  };
+  pauseButton->onTouch = [](const engine::TouchEvent&) { return true; };
+  engine::runtime().addKeyListener(
+      [pause](const std::string& key, bool down) {
+        if (key != "escape") return false;
+        if (down) pause();
+        return true;
+      },
+      pauseButton);
+  player = Player::create(game, *this);
+}
+
+Entities::~Entities() {
+  if (group) group->removeSelf();
+}
+
+void Entities::buildArrows() {
+  for (TutorialArrow* arrow : {&arrow1, &arrow2}) {
+    arrow->image = engine::newImage(*group, "images/arrow.png");
+    arrow->image->alpha = 0;
+  }
+  arrow1.image->name = "arrow1";
+  arrow2.image->name = "arrow2";
+  startArrow(arrow2);
+  arrow2.image->alpha = 0;
+}
+
+void Entities::startArrow(TutorialArrow& arrow) {
+  arrow.image->alpha = 1;
+  engine::runtime().cancel(arrow.timer);
+  arrow.timer = engine::runtime().performWithDelay(
+      16, [this, &arrow](int tick) { placeArrows(arrow, tick); }, 0, arrow.image);
+}
+
+void Entities::stopArrow(TutorialArrow& arrow) {
+  arrow.image->alpha = 0;
+  engine::runtime().cancel(arrow.timer);
+}
+
+void Entities::placeArrows(TutorialArrow& arrow, int tick) {
+  arrow.image->toFront();
+  const std::string& stage = game.stage;
+  if (&arrow == &arrow2) {
+    bool show = stage == "fight" && game.level == 1 && player && !player->skillSet->skill(16).active;
+    arrow.image->alpha = show ? 1 : 0;
+    arrow.image->x = 525;
+    arrow.baseY = game.ch - 250;
+  } else if (stage == "fight") {
+    arrow.image->x = 90;
+    arrow.baseY = game.ch - 250;
+  }
+  // The arrow bobs 40 units above and below its base every 32 ticks.
+  int m = tick % 32;
+  arrow.image->y = m <= 16 ? arrow.baseY - 40 + 5 * m : arrow.baseY + 40 - 5 * (m - 16);
+}
+
+void Entities::spawnPlayer() { player->spawn(); }
+
+void Entities::chooseBackground() {
+  const std::string& stage = game.stage;
+  if (stage != "fight" && stage != "panel") return;
+  int chosen = game.data.level(12).passed ? 3 : game.level == 12 ? 2 : 1;
+  auto next = backgrounds[size_t(chosen - 1)];
+  if (next == background) return;
+  background->alpha = 0;
+  next->alpha = 1;
+  next->y = background->y;
+  background = next;
+}
+
+void Entities::playKorvel(double ms) {
+  const std::string& stage = game.stage;
+  if (stage == "levelpass") {
+    korvel->alpha = std::clamp(1 - korvelDelay / 1000, 0.0, 1.0);
+    if (korvelDelay > 0) {
+      // The shake decides nothing, so it draws from the looks generator.
+      auto& looks = engine::runtime().looks();
+      korvel->x = game.cx + looks.random(-10, 10);
+      korvel->y = korvelRestY() + looks.random(-10, 10);
+      korvelDelay -= ms;
+    }
+    if (korvelDelay <= 0) {
+      korvel->x = game.cx;
+      korvel->y = korvelRestY();
+      game.stage = "movecenter";
+    }
+  } else if (stage != "movecenter" && stage != "gotonext") {
+    korvel->alpha = 0;
+  }
+}
+
+void Entities::update(double dt) {
+  double ms = dt * kFrameUnitMs;
+  korvel->toBack();
+  chooseBackground();
+  background->toBack();
+  // Each one-frame stage opens its part of the hub, then the hub holds the stage.
+  if (isOneFrameStage(game.stage)) game.stage = "panel";
+  playKorvel(ms);
+}
+
+void Entities::acceUpdate(double gx) { player->acceUpdate(gx); }
+
+void Entities::dump(nlohmann::json& out) const {
+  const Abilities& a = *player->abilities;
+  const Mortality& m = *player->mortality;
+  out["player"] = {{"visible", player->visible},
+                   {"x", player->character->x()},
+                   {"y", player->character->y()},
+                   {"curHealth", m.curHealth},
+                   {"maxHealth", m.maxHealth},
+                   {"lastHealth", m.lastHealth},
+                   {"curShield", a.curShield},
+                   {"maxShield", a.maxShield},
+                   {"curEnergy", a.curEnergy},
+                   {"curLevel", a.curLevel},
+                   {"curXP", a.curXP},
+                   {"upgradePoints", a.upgradePoints},
+                   {"avgDamage", a.avgDamage},
+                   {"bodyArmor", a.bodyArmor},
+                   {"critChance", a.critChance},
+                   {"shooterSpeed", a.shooterSpeed},
+                   {"moveSpeed", a.moveSpeed},
+                   {"xShoot", a.xShoot},
+                   {"shootballs", player->shootballs->list.size()},
+                   {"firing", player->skillSet->skill(16).active},
+                   {"reviveAmount", player->reviveAmount},
+                   {"died", player->died}};
+  out["background"] = background->name;
+  out["korvelAlpha"] = korvel->alpha;
+}
+
+}  // namespace kz

@@ -1,0 +1,57 @@
+#pragma once
+// The world: the playfield's display group. It owns the backgrounds, the
+// korvel, the tutorial arrows, the pause button, the player, the boss, the
+// enemy group, the panel hub and the main menu, and runs the stage machine
+// every frame.
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "modules/game.h"
+
+namespace kz {
+
+class Player;
+
+// A tutorial arrow bobbing 40 units above and below its base.
+struct TutorialArrow {
+  std::shared_ptr<engine::Image> image;
+  double baseY = 0;
+  engine::Handle timer;
+  bool shown() const { return image && image->alpha > 0; }
+};
+
+class Entities : public World {
+ public:
+  explicit Entities(Game& game);
+  ~Entities() override;
+
+  Game& game;
+  std::shared_ptr<engine::Group> group;
+  std::array<std::shared_ptr<engine::Image>, 3> backgrounds;
+  std::shared_ptr<engine::Image> background;
+  std::shared_ptr<engine::Image> korvel;
+  double korvelDelay = 0;
+  TutorialArrow arrow1, arrow2;
+  std::shared_ptr<engine::Image> pauseButton;
+  std::shared_ptr<Player> player;
+
+  void spawnPlayer();
+  void startArrow(TutorialArrow& arrow);
+  void stopArrow(TutorialArrow& arrow);
+  double backgroundRestY() const { return game.cy - 425; }
+  double korvelRestY() const { return game.cy - 100; }
+
+  void update(double dt) override;
+  void acceUpdate(double gx) override;
+  void dump(nlohmann::json& out) const override;
+
+ private:
+  void buildArrows();
+  void placeArrows(TutorialArrow& arrow, int tick);
+  void chooseBackground();
+  void playKorvel(double ms);
+};
+
+}  // namespace kz

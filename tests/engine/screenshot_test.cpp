@@ -1,0 +1,68 @@
+// The offscreen picture that headless screenshots are made of.
+
+#include <SDL_image.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "engine_fixture.h"
+
+using namespace engine;
+
+namespace {
+
+class ScreenshotTest : public EngineTest {
+ protected:
+  ScreenshotTest() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "kz-shot-XXXXXX").string();
+    dir = mkdtemp(tmpl.data());
+  }
+  ~ScreenshotTest() override {
+    if (picture) SDL_FreeSurface(picture);
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+  // Saves the stage as a PNG and loads it back.
+  void shoot() {
+    auto file = (dir / "shot.png").string();
+    ASSERT_TRUE(saveScreenshot(file));
+    SDL_Surface* loaded = IMG_Load(file.c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(picture, nullptr);
+  }
+  SDL_Color at(int x, int y) const {
+    const auto* p = static_cast<const Uint8*>(picture->pixels) + y * picture->pitch + x * 4;
+    return {p[0], p[1], p[2], p[3]};
+  }
+  std::filesystem::path dir;
+  SDL_Surface* picture = nullptr;
+};
+
+TEST_F(ScreenshotTest, DrawsTheStageAtContentSize) {
+  newRect(rt.stage(), 540, 960, 200, 200)->setFillColor(1, 0, 0);
+  auto hidden = newRect(rt.stage(), 100, 100, 50, 50);
+  hidden->setFillColor(0, 1, 0);
+  hidden->isVisible = false;
+  auto box = newContainer(rt.stage(), 100, 100);
+  box->x = 900;
+  box->y = 1700;
+  newRect(*box, 0, 0, 600, 20)->setFillColor(0, 0, 1);  // clipped to the box
+  auto half = newRect(rt.stage(), 200, 1700, 100, 100);
+  half->alpha = 0.5;
+
+  shoot();
+  ASSERT_EQ(picture->w, kContentWidth);
+  ASSERT_EQ(picture->h, kContentHeight);
+  SDL_Color background = at(5, 5), centre = at(540, 960), clippedIn = at(900, 1700), clippedOut = at(700, 1700);
+  EXPECT_GT(centre.r, 240);
+  EXPECT_LT(centre.g, 15);
+  EXPECT_EQ(at(100, 100).g, background.g);  // hidden: not drawn
+  EXPECT_GT(clippedIn.b, 240);
+  EXPECT_EQ(clippedOut.b, background.b);
+  SDL_Color blended = at(200, 1700);
+  EXPECT_NEAR(blended.r, (255 + background.r) / 2.0, 3);  // white at half opacity over the background
+}
+
+}  // namespace

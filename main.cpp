@@ -1,5 +1,11 @@
 // Creates the game and starts it.
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "engine/app.h"
+#include "engine/log.h"
+#include "modules/bench.h"
 #include "modules/game.h"
 
 #ifndef KZ_AD_SDK_KEY
@@ -22,6 +28,20 @@ int main(int argc, char** argv) {
     game->startGame();
   };
   hooks.dumpState = [&game] { return game ? game->dumpState() : nlohmann::json::object(); };
+  hooks.bench = [&game](const std::string& scene, const engine::AppOptions& options) {
+    engine::setLogFile(stderr);
+    // A benchmark never touches the player's own save.
+    std::string dir = options.dataDir.empty()
+                          ? (std::filesystem::temp_directory_path() / ("korvel-zamra-bench-" + std::to_string(getpid()))).string()
+                          : options.dataDir;
+    game = std::make_unique<kz::Game>(kz::GameSettings{dir, KZ_AD_SDK_KEY, KZ_WEB_ADDRESS, true});
+    game->startGame();
+    int frames = options.frames > 0 ? int(options.frames) : 600;
+    int status = kz::runBench(*game, scene, frames);
+    game.reset();
+    if (options.dataDir.empty()) std::filesystem::remove_all(dir);
+    return status;
+  };
   hooks.stop = [&game] { game.reset(); };
   return engine::runApp(argc, argv, hooks);
 }

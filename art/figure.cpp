@@ -19,7 +19,7 @@ struct Body {
   double headX, headY;  // head centre
   double headR;
   double torsoTop, torsoBottom;
-  double torsoHalf;     // half the shoulder width as seen from this side
+  double torsoHalf;  // half the shoulder width as seen from this side
   double hipY;
   bool side() const { return pose.facing == Facing::Left; }
   bool back() const { return pose.facing == Facing::Up; }
@@ -40,10 +40,14 @@ Body layout(const Look& look, Pose pose) {
 
 Rgb edgeColor(const Look& look) {
   switch (look.rarity) {
-    case Rarity::Base: return darker(look.outfit, 0.3);
-    case Rarity::Common: return look.trim;
-    case Rarity::Rare: return kSilver;
-    default: return tone::gold;
+    case Rarity::Base:
+      return darker(look.outfit, 0.3);
+    case Rarity::Common:
+      return look.trim;
+    case Rarity::Rare:
+      return kSilver;
+    default:
+      return tone::gold;
   }
 }
 
@@ -139,96 +143,126 @@ void belt(cairo_t* cr, const Body& b, double y) {
   }
 }
 
-void torso(cairo_t* cr, const Body& b) {
+void wearTunic(cairo_t* cr, const Body& b) {
   const Look& l = b.look;
   double bottom = b.torsoBottom;
+  torsoPath(cr, b, bottom + 3, 1.05);
+  paintShape(cr, l.outfit, kOutline);
+  hemLine(cr, b, bottom, 1.03, edgeColor(l), 3);
+  belt(cr, b, b.torsoTop + 21);
+}
+
+void wearRobe(cairo_t* cr, const Body& b) {
+  const Look& l = b.look;
+  torsoPath(cr, b, kGround - 7, 1.35);
+  paintShape(cr, l.outfit, kOutline);
+  hemLine(cr, b, kGround - 10, 1.3, edgeColor(l), 3.5);
+  if (!b.side()) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, 64, b.torsoTop + 2);
+    cairo_line_to(cr, 64, kGround - 10);
+    setColor(cr, withAlpha(edgeColor(l), 0.9));
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+  }
+  belt(cr, b, b.torsoTop + 19);
+}
+
+void wearArmor(cairo_t* cr, const Body& b) {
+  const Look& l = b.look;
+  double bottom = b.torsoBottom;
+  torsoPath(cr, b, bottom + 2, 1.0);
+  paintShape(cr, l.outfit, kOutline, 0.38);
+  if (!b.side()) {
+    // The breastplate's ridge and its shine.
+    cairo_new_path(cr);
+    cairo_move_to(cr, 64, b.torsoTop + 3);
+    cairo_line_to(cr, 64, bottom - 4);
+    setColor(cr, withAlpha(darker(l.outfit, 0.35), 0.8));
+    cairo_set_line_width(cr, 1.6);
+    cairo_stroke(cr);
+  }
+  gloss(cr, 64 - b.torsoHalf * 0.35, b.torsoTop + 9, b.torsoHalf * 0.35, 4, 0.5);
+  hemLine(cr, b, bottom, 1.0, edgeColor(l), 3);
+  belt(cr, b, b.torsoTop + 22);
+}
+
+void wearDress(cairo_t* cr, const Body& b) {
+  const Look& l = b.look;
+  double waist = b.torsoTop + 17;
+  torsoPath(cr, b, waist + 1, 0.92);
+  paintShape(cr, l.outfit, kOutline);
+  double h = b.torsoHalf;
+  cairo_new_path(cr);
+  cairo_move_to(cr, 64 - h * 0.9, waist - 1);
+  cairo_line_to(cr, 64 + h * 0.9, waist - 1);
+  cairo_curve_to(cr, 64 + h * 1.2, waist + 8, 64 + h * 1.55, 104 + b.bob, 64 + h * 1.6, 110 + b.bob);
+  cairo_curve_to(cr, 64 + h * 0.6, 113 + b.bob, 64 - h * 0.6, 113 + b.bob, 64 - h * 1.6, 110 + b.bob);
+  cairo_curve_to(cr, 64 - h * 1.55, 104 + b.bob, 64 - h * 1.2, waist + 8, 64 - h * 0.9, waist - 1);
+  cairo_close_path(cr);
+  paintShape(cr, mix(l.outfit, l.trim, 0.25), kOutline);
+  cairo_new_path(cr);
+  cairo_move_to(cr, 64 - h * 1.5, 108.5 + b.bob);
+  cairo_curve_to(cr, 64 - h * 0.5, 111 + b.bob, 64 + h * 0.5, 111 + b.bob, 64 + h * 1.5, 108.5 + b.bob);
+  setColor(cr, edgeColor(l));
+  cairo_set_line_width(cr, 3);
+  cairo_stroke(cr);
+  roundedRect(cr, 64 - h * 0.9, waist - 3, h * 1.8, 5, 2);
+  paintShape(cr, rich(l) ? tone::gold : l.trim, kOutline * 0.7);
+}
+
+void wearCoat(cairo_t* cr, const Body& b) {
+  const Look& l = b.look;
+  double bottom = b.torsoBottom;
+  double h = b.torsoHalf;
+  torsoPath(cr, b, 110 + b.bob, 1.2);
+  paintShape(cr, l.outfit, kOutline);
+  if (b.front()) {
+    polygon(cr, {{64 - h * 0.35, b.torsoTop + 1},
+                 {64 + h * 0.35, b.torsoTop + 1},
+                 {64 + h * 0.22, bottom + 2},
+                 {64 - h * 0.22, bottom + 2}});
+    paintShape(cr, l.trim, kOutline * 0.7);
+  }
+  hemLine(cr, b, 107 + b.bob, 1.17, edgeColor(l), 3);
+  belt(cr, b, b.torsoTop + 21);
+}
+
+// Armour and brutes have plates on their shoulders; a monster's carry spikes.
+void shoulderPlates(cairo_t* cr, const Body& b) {
+  const Look& l = b.look;
+  for (int side : {-1, 1}) {
+    if (b.side() && side == 1) continue;
+    double x = b.side() ? 64 : 64 + side * (b.torsoHalf - 1);
+    ellipse(cr, x, b.torsoTop + 4, 8 * l.bulk, 6.5 * l.bulk);
+    paintShape(cr, l.outfitStyle == Outfit::Armor ? lighter(l.outfit, 0.1) : l.trim, kOutline, 0.4);
+    if (l.fierce) {
+      polygon(cr, {{x - 3, b.torsoTop - 1}, {x + side * 2, b.torsoTop - 11 * l.bulk}, {x + 3, b.torsoTop - 1}});
+      paintShape(cr, hex(0xe8e0d0), kOutline * 0.7);
+    }
+  }
+}
+
+void torso(cairo_t* cr, const Body& b) {
+  const Look& l = b.look;
   switch (l.outfitStyle) {
     case Outfit::Tunic:
-      torsoPath(cr, b, bottom + 3, 1.05);
-      paintShape(cr, l.outfit, kOutline);
-      hemLine(cr, b, bottom, 1.03, edgeColor(l), 3);
-      belt(cr, b, b.torsoTop + 21);
+      wearTunic(cr, b);
       break;
     case Outfit::Robe:
-      torsoPath(cr, b, kGround - 7, 1.35);
-      paintShape(cr, l.outfit, kOutline);
-      hemLine(cr, b, kGround - 10, 1.3, edgeColor(l), 3.5);
-      if (!b.side()) {
-        cairo_new_path(cr);
-        cairo_move_to(cr, 64, b.torsoTop + 2);
-        cairo_line_to(cr, 64, kGround - 10);
-        setColor(cr, withAlpha(edgeColor(l), 0.9));
-        cairo_set_line_width(cr, 3);
-        cairo_stroke(cr);
-      }
-      belt(cr, b, b.torsoTop + 19);
+      wearRobe(cr, b);
       break;
-    case Outfit::Armor: {
-      torsoPath(cr, b, bottom + 2, 1.0);
-      paintShape(cr, l.outfit, kOutline, 0.38);
-      if (!b.side()) {
-        // The breastplate's ridge and its shine.
-        cairo_new_path(cr);
-        cairo_move_to(cr, 64, b.torsoTop + 3);
-        cairo_line_to(cr, 64, bottom - 4);
-        setColor(cr, withAlpha(darker(l.outfit, 0.35), 0.8));
-        cairo_set_line_width(cr, 1.6);
-        cairo_stroke(cr);
-      }
-      gloss(cr, 64 - b.torsoHalf * 0.35, b.torsoTop + 9, b.torsoHalf * 0.35, 4, 0.5);
-      hemLine(cr, b, bottom, 1.0, edgeColor(l), 3);
-      belt(cr, b, b.torsoTop + 22);
+    case Outfit::Armor:
+      wearArmor(cr, b);
       break;
-    }
-    case Outfit::Dress: {
-      double waist = b.torsoTop + 17;
-      torsoPath(cr, b, waist + 1, 0.92);
-      paintShape(cr, l.outfit, kOutline);
-      double h = b.torsoHalf;
-      cairo_new_path(cr);
-      cairo_move_to(cr, 64 - h * 0.9, waist - 1);
-      cairo_line_to(cr, 64 + h * 0.9, waist - 1);
-      cairo_curve_to(cr, 64 + h * 1.2, waist + 8, 64 + h * 1.55, 104 + b.bob, 64 + h * 1.6, 110 + b.bob);
-      cairo_curve_to(cr, 64 + h * 0.6, 113 + b.bob, 64 - h * 0.6, 113 + b.bob, 64 - h * 1.6, 110 + b.bob);
-      cairo_curve_to(cr, 64 - h * 1.55, 104 + b.bob, 64 - h * 1.2, waist + 8, 64 - h * 0.9, waist - 1);
-      cairo_close_path(cr);
-      paintShape(cr, mix(l.outfit, l.trim, 0.25), kOutline);
-      cairo_new_path(cr);
-      cairo_move_to(cr, 64 - h * 1.5, 108.5 + b.bob);
-      cairo_curve_to(cr, 64 - h * 0.5, 111 + b.bob, 64 + h * 0.5, 111 + b.bob, 64 + h * 1.5, 108.5 + b.bob);
-      setColor(cr, edgeColor(l));
-      cairo_set_line_width(cr, 3);
-      cairo_stroke(cr);
-      roundedRect(cr, 64 - h * 0.9, waist - 3, h * 1.8, 5, 2);
-      paintShape(cr, rich(l) ? tone::gold : l.trim, kOutline * 0.7);
+    case Outfit::Dress:
+      wearDress(cr, b);
       break;
-    }
-    case Outfit::Coat: {
-      double h = b.torsoHalf;
-      torsoPath(cr, b, 110 + b.bob, 1.2);
-      paintShape(cr, l.outfit, kOutline);
-      if (b.front()) {
-        polygon(cr, {{64 - h * 0.35, b.torsoTop + 1}, {64 + h * 0.35, b.torsoTop + 1}, {64 + h * 0.22, bottom + 2}, {64 - h * 0.22, bottom + 2}});
-        paintShape(cr, l.trim, kOutline * 0.7);
-      }
-      hemLine(cr, b, 107 + b.bob, 1.17, edgeColor(l), 3);
-      belt(cr, b, b.torsoTop + 21);
+    case Outfit::Coat:
+      wearCoat(cr, b);
       break;
-    }
   }
-  if (l.outfitStyle == Outfit::Armor || l.bulk > 1.15) {
-    // Shoulder plates.
-    for (int side : {-1, 1}) {
-      if (b.side() && side == 1) continue;
-      double x = b.side() ? 64 : 64 + side * (b.torsoHalf - 1);
-      ellipse(cr, x, b.torsoTop + 4, 8 * l.bulk, 6.5 * l.bulk);
-      paintShape(cr, l.outfitStyle == Outfit::Armor ? lighter(l.outfit, 0.1) : l.trim, kOutline, 0.4);
-      if (l.fierce) {
-        polygon(cr, {{x - 3, b.torsoTop - 1}, {x + side * 2, b.torsoTop - 11 * l.bulk}, {x + 3, b.torsoTop - 1}});
-        paintShape(cr, hex(0xe8e0d0), kOutline * 0.7);
-      }
-    }
-  }
+  if (l.outfitStyle == Outfit::Armor || l.bulk > 1.15) shoulderPlates(cr, b);
 }
 
 // The gender letter on a small chest badge, as the collection shows it.
@@ -244,81 +278,100 @@ void emblem(cairo_t* cr, const Body& b) {
 
 // ---- arms and held things --------------------------------------------------
 
+void holdStaff(cairo_t* cr, const Look& look, double handX, double handY) {
+  limb(cr, handX, handY + 12, handX, handY - 46, 4, tone::wood);
+  Rgb orb = look.trim;
+  glow(cr, handX, handY - 50, 16, withAlpha(lighter(orb, 0.4), 0.8));
+  dot(cr, handX, handY - 50, 6, orb);
+  gloss(cr, handX - 1.5, handY - 53, 3, 2, 0.8);
+}
+
+void holdSword(cairo_t* cr, const Look& look, double handX, double handY) {
+  polygon(cr, {{handX - 3, handY - 4},
+               {handX - 3, handY - 38},
+               {handX, handY - 45},
+               {handX + 3, handY - 38},
+               {handX + 3, handY - 4}});
+  paintShape(cr, hex(0xdfe6f5), kOutline * 0.8, 0.35);
+  roundedRect(cr, handX - 8, handY - 6, 16, 4.5, 2);
+  paintShape(cr, rich(look) ? tone::gold : hex(0x9a7a4a), kOutline * 0.7);
+}
+
+void holdAxe(cairo_t* cr, double handX, double handY) {
+  limb(cr, handX, handY + 8, handX, handY - 36, 3.6, tone::wood);
+  cairo_new_path(cr);
+  cairo_move_to(cr, handX, handY - 34);
+  cairo_curve_to(cr, handX + 14, handY - 42, handX + 18, handY - 24, handX + 14, handY - 18);
+  cairo_line_to(cr, handX, handY - 24);
+  cairo_close_path(cr);
+  paintShape(cr, hex(0xcfd6e6), kOutline * 0.8, 0.35);
+}
+
+void holdBow(cairo_t* cr, double handX, double handY) {
+  cairo_new_path(cr);
+  cairo_arc(cr, handX + 8, handY - 2, 20, M_PI * 0.62, M_PI * 1.38);
+  setColor(cr, tone::ink);
+  cairo_set_line_width(cr, 6.5);
+  cairo_stroke_preserve(cr);
+  setColor(cr, tone::wood);
+  cairo_set_line_width(cr, 3);
+  cairo_stroke(cr);
+  cairo_move_to(cr, handX + 8 + 20 * std::cos(M_PI * 0.62), handY - 2 + 20 * std::sin(M_PI * 0.62));
+  cairo_line_to(cr, handX + 8 + 20 * std::cos(M_PI * 1.38), handY - 2 + 20 * std::sin(M_PI * 1.38));
+  setColor(cr, tone::cream);
+  cairo_set_line_width(cr, 1);
+  cairo_stroke(cr);
+}
+
+void holdShield(cairo_t* cr, const Look& look, double handX, double handY) {
+  double cx = handX, cy = handY - 8;
+  double w = 15 * look.bulk, h = 20 * look.bulk;
+  cairo_new_path(cr);
+  cairo_move_to(cr, cx - w, cy - h * 0.7);
+  cairo_curve_to(cr, cx - w * 0.3, cy - h * 0.9, cx + w * 0.3, cy - h * 0.9, cx + w, cy - h * 0.7);
+  cairo_curve_to(cr, cx + w, cy + h * 0.3, cx + w * 0.5, cy + h * 0.8, cx, cy + h);
+  cairo_curve_to(cr, cx - w * 0.5, cy + h * 0.8, cx - w, cy + h * 0.3, cx - w, cy - h * 0.7);
+  cairo_close_path(cr);
+  paintShape(cr, look.trim, kOutline, 0.35);
+  cairo_new_path(cr);
+  cairo_move_to(cr, cx, cy - h * 0.62);
+  cairo_line_to(cr, cx, cy + h * 0.8);
+  cairo_move_to(cr, cx - w * 0.7, cy - h * 0.2);
+  cairo_line_to(cr, cx + w * 0.7, cy - h * 0.2);
+  setColor(cr, rich(look) ? tone::gold : hex(0xf0e6c8));
+  cairo_set_line_width(cr, 3);
+  cairo_stroke(cr);
+}
+
+// What the figure carries: drawn in front of it, except a shield seen from
+// behind, which hangs on the back and is drawn before the body.
 void heldItem(cairo_t* cr, const Body& b, double handX, double handY, bool behind) {
   const Look& l = b.look;
+  bool onBack = l.held == Held::Shield && b.back();
+  if (l.held == Held::None || behind != onBack) return;
   Saved saved(cr);
   // Big fighters carry big weapons.
   cairo_translate(cr, handX, handY);
   cairo_scale(cr, std::min(l.bulk, 1.3), std::min(l.bulk, 1.3));
   cairo_translate(cr, -handX, -handY);
   switch (l.held) {
-    case Held::None: break;
-    case Held::Staff: {
-      if (behind) return;
-      limb(cr, handX, handY + 12, handX, handY - 46, 4, tone::wood);
-      Rgb orb = l.trim;
-      glow(cr, handX, handY - 50, 16, withAlpha(lighter(orb, 0.4), 0.8));
-      dot(cr, handX, handY - 50, 6, orb);
-      gloss(cr, handX - 1.5, handY - 53, 3, 2, 0.8);
+    case Held::None:
       break;
-    }
-    case Held::Sword: {
-      if (behind) return;
-      polygon(cr, {{handX - 3, handY - 4}, {handX - 3, handY - 38}, {handX, handY - 45}, {handX + 3, handY - 38}, {handX + 3, handY - 4}});
-      paintShape(cr, hex(0xdfe6f5), kOutline * 0.8, 0.35);
-      roundedRect(cr, handX - 8, handY - 6, 16, 4.5, 2);
-      paintShape(cr, rich(l) ? tone::gold : hex(0x9a7a4a), kOutline * 0.7);
+    case Held::Staff:
+      holdStaff(cr, l, handX, handY);
       break;
-    }
-    case Held::Axe: {
-      if (behind) return;
-      limb(cr, handX, handY + 8, handX, handY - 36, 3.6, tone::wood);
-      cairo_new_path(cr);
-      cairo_move_to(cr, handX, handY - 34);
-      cairo_curve_to(cr, handX + 14, handY - 42, handX + 18, handY - 24, handX + 14, handY - 18);
-      cairo_line_to(cr, handX, handY - 24);
-      cairo_close_path(cr);
-      paintShape(cr, hex(0xcfd6e6), kOutline * 0.8, 0.35);
+    case Held::Sword:
+      holdSword(cr, l, handX, handY);
       break;
-    }
-    case Held::Bow: {
-      if (behind) return;
-      cairo_new_path(cr);
-      cairo_arc(cr, handX + 8, handY - 2, 20, M_PI * 0.62, M_PI * 1.38);
-      setColor(cr, tone::ink);
-      cairo_set_line_width(cr, 6.5);
-      cairo_stroke_preserve(cr);
-      setColor(cr, tone::wood);
-      cairo_set_line_width(cr, 3);
-      cairo_stroke(cr);
-      cairo_move_to(cr, handX + 8 + 20 * std::cos(M_PI * 0.62), handY - 2 + 20 * std::sin(M_PI * 0.62));
-      cairo_line_to(cr, handX + 8 + 20 * std::cos(M_PI * 1.38), handY - 2 + 20 * std::sin(M_PI * 1.38));
-      setColor(cr, tone::cream);
-      cairo_set_line_width(cr, 1);
-      cairo_stroke(cr);
+    case Held::Axe:
+      holdAxe(cr, handX, handY);
       break;
-    }
-    case Held::Shield: {
-      if (behind != b.back()) return;
-      double cx = handX, cy = handY - 8;
-      double w = 15 * l.bulk, h = 20 * l.bulk;
-      cairo_new_path(cr);
-      cairo_move_to(cr, cx - w, cy - h * 0.7);
-      cairo_curve_to(cr, cx - w * 0.3, cy - h * 0.9, cx + w * 0.3, cy - h * 0.9, cx + w, cy - h * 0.7);
-      cairo_curve_to(cr, cx + w, cy + h * 0.3, cx + w * 0.5, cy + h * 0.8, cx, cy + h);
-      cairo_curve_to(cr, cx - w * 0.5, cy + h * 0.8, cx - w, cy + h * 0.3, cx - w, cy - h * 0.7);
-      cairo_close_path(cr);
-      paintShape(cr, l.trim, kOutline, 0.35);
-      cairo_new_path(cr);
-      cairo_move_to(cr, cx, cy - h * 0.62);
-      cairo_line_to(cr, cx, cy + h * 0.8);
-      cairo_move_to(cr, cx - w * 0.7, cy - h * 0.2);
-      cairo_line_to(cr, cx + w * 0.7, cy - h * 0.2);
-      setColor(cr, rich(l) ? tone::gold : hex(0xf0e6c8));
-      cairo_set_line_width(cr, 3);
-      cairo_stroke(cr);
+    case Held::Bow:
+      holdBow(cr, handX, handY);
       break;
-    }
+    case Held::Shield:
+      holdShield(cr, l, handX, handY);
+      break;
   }
 }
 
@@ -414,7 +467,8 @@ void backBehind(cairo_t* cr, const Body& b) {
         paintShape(cr, l.backColor, kOutline);
       }
       break;
-    case Back::None: break;
+    case Back::None:
+      break;
   }
 }
 
@@ -472,7 +526,8 @@ void backOver(cairo_t* cr, const Body& b) {
       polygon(cr, {{60, t + 2}, {67, t + 2}, {69, t + 18}, {61, t + 17}});
       paintShape(cr, l.backColor, kOutline * 0.8);
       break;
-    case Back::None: break;
+    case Back::None:
+      break;
   }
 }
 
@@ -517,7 +572,10 @@ void hairBehind(cairo_t* cr, const Body& b) {
     if (b.back()) return;
     ellipse(cr, x + (b.side() ? 3 : 0), y + 2, r + 6, r + 5);
     paintShape(cr, l.headgearColor, kOutline);
-    polygon(cr, {{x - r * 0.9, y + r * 0.6}, {x + r * 0.9, y + r * 0.6}, {x + r * 1.05, b.torsoTop + 8}, {x - r * 1.05, b.torsoTop + 8}});
+    polygon(cr, {{x - r * 0.9, y + r * 0.6},
+                 {x + r * 0.9, y + r * 0.6},
+                 {x + r * 1.05, b.torsoTop + 8},
+                 {x - r * 1.05, b.torsoTop + 8}});
     paintShape(cr, l.headgearColor, kOutline);
     return;
   }
@@ -525,20 +583,25 @@ void hairBehind(cairo_t* cr, const Body& b) {
   Rgb c = l.hair;
   switch (l.hairStyle) {
     case Hair::Long:
-      if (b.side()) roundedRect(cr, x - 4, y - r * 0.6, r + 8, r * 2.2, 10);
-      else roundedRect(cr, x - r - 5, y - r * 0.4, 2 * r + 10, r * 2.0, 12);
+      if (b.side())
+        roundedRect(cr, x - 4, y - r * 0.6, r + 8, r * 2.2, 10);
+      else
+        roundedRect(cr, x - r - 5, y - r * 0.4, 2 * r + 10, r * 2.0, 12);
       paintShape(cr, darker(c, 0.12), kOutline);
       break;
     case Hair::Bob:
-      if (b.side()) roundedRect(cr, x - 2, y - r * 0.6, r + 6, r * 1.4, 10);
-      else roundedRect(cr, x - r - 5, y - r * 0.4, 2 * r + 10, r * 1.35, 12);
+      if (b.side())
+        roundedRect(cr, x - 2, y - r * 0.6, r + 6, r * 1.4, 10);
+      else
+        roundedRect(cr, x - r - 5, y - r * 0.4, 2 * r + 10, r * 1.35, 12);
       paintShape(cr, darker(c, 0.12), kOutline);
       break;
     case Hair::Ponytail:
       if (b.side()) {
         cairo_new_path(cr);
         cairo_move_to(cr, x + r * 0.7, y - r * 0.5);
-        cairo_curve_to(cr, x + r * 1.6, y - r * 0.3, x + r * 1.4, y + r * 0.8, x + r * 1.0 + b.pose.step * 2, y + r * 1.3);
+        cairo_curve_to(cr, x + r * 1.6, y - r * 0.3, x + r * 1.4, y + r * 0.8, x + r * 1.0 + b.pose.step * 2,
+                       y + r * 1.3);
         cairo_curve_to(cr, x + r * 0.9, y + r * 0.6, x + r * 0.8, y + r * 0.1, x + r * 0.5, y - r * 0.1);
         cairo_close_path(cr);
         paintShape(cr, c, kOutline);
@@ -547,7 +610,8 @@ void hairBehind(cairo_t* cr, const Body& b) {
         paintShape(cr, darker(c, 0.1), kOutline);
       }
       break;
-    default: break;
+    default:
+      break;
   }
   if (l.headgear == Headgear::ElfEars) {
     for (int side : {-1, 1}) {
@@ -578,7 +642,7 @@ void face(cairo_t* cr, const Body& b) {
       setColor(cr, tone::ink);
       cairo_fill(cr);
     } else if (l.fierce) {
-      polygon(cr, {{ex - 5, eyeY - 3 + (i == 0 ? -1 : 1) * 0}, {ex + 5, eyeY - 3}, {ex + 4, eyeY + 3}, {ex - 4, eyeY + 3}});
+      polygon(cr, {{ex - 5, eyeY - 3}, {ex + 5, eyeY - 3}, {ex + 4, eyeY + 3}, {ex - 4, eyeY + 3}});
       setColor(cr, tone::ink);
       cairo_fill(cr);
     } else {
@@ -626,7 +690,9 @@ void face(cairo_t* cr, const Body& b) {
     cairo_stroke(cr);
     for (int side : {-1, 1}) {
       if (b.side() && side == 1) continue;
-      polygon(cr, {{mouthX + side * 4 - 1.6, mouthY + 1}, {mouthX + side * 4, mouthY + 5.5}, {mouthX + side * 4 + 1.6, mouthY + 1}});
+      polygon(cr, {{mouthX + side * 4 - 1.6, mouthY + 1},
+                   {mouthX + side * 4, mouthY + 5.5},
+                   {mouthX + side * 4 + 1.6, mouthY + 1}});
       setColor(cr, tone::white);
       cairo_fill_preserve(cr);
       setColor(cr, tone::ink);
@@ -679,6 +745,16 @@ void hairFront(cairo_t* cr, const Body& b) {
   if (b.back()) {
     ellipse(cr, x, y - 1, r + 3, r + 2);
     paintShape(cr, c, kOutline);
+    // A few strands, so the back of the head is not a plain ball.
+    for (int side : {-1, 1}) {
+      cairo_new_path(cr);
+      cairo_move_to(cr, x + side * 3, y - r * 0.75);
+      cairo_curve_to(cr, x + side * r * 0.35, y - r * 0.3, x + side * r * 0.45, y + r * 0.2, x + side * r * 0.3,
+                     y + r * 0.7);
+      setColor(cr, withAlpha(darker(c, 0.35), 0.7));
+      cairo_set_line_width(cr, 2);
+      cairo_stroke(cr);
+    }
   } else if (b.side()) {
     hairCapSide(cr, b);
     paintShape(cr, c, kOutline);
@@ -716,7 +792,8 @@ void hairFront(cairo_t* cr, const Body& b) {
       dot(cr, x + (b.side() ? 6 : 0), y - r - 4, r * 0.38, c);
       break;
     case Hair::Braids:
-      if (b.side()) braid(cr, x + r * 0.55, y + r * 0.3, 24, darker(c, 0.05));
+      if (b.side())
+        braid(cr, x + r * 0.55, y + r * 0.3, 24, darker(c, 0.05));
       else {
         for (int side : {-1, 1}) braid(cr, x + side * (r - 1), y + r * 0.25, 22, darker(c, 0.05));
       }
@@ -759,171 +836,225 @@ void hairFront(cairo_t* cr, const Body& b) {
         }
       }
       break;
-    default: break;
+    default:
+      break;
+  }
+}
+
+void wearHeadband(cairo_t* cr, const Body& b) {
+  double x = b.headX, y = b.headY, r = b.headR;
+  Rgb g = b.look.headgearColor;
+  if (b.back()) {
+    roundedRect(cr, x - r - 1, y - r * 0.45, 2 * r + 2, 7, 3);
+  } else if (b.side()) {
+    roundedRect(cr, x - r + 2, y - r * 0.55, 2 * r - 2, 7, 3);
+  } else {
+    roundedRect(cr, x - r, y - r * 0.5, 2 * r, 7, 3);
+  }
+  paintShape(cr, g, kOutline * 0.9);
+  if (!b.front()) {
+    double kx = b.side() ? x + r : x;
+    polygon(cr, {{kx, y - r * 0.4}, {kx + 10, y - r * 0.2 + b.pose.step}, {kx + 7, y - r * 0.05}});
+    paintShape(cr, g, kOutline * 0.8);
+  }
+}
+
+void wearBandana(cairo_t* cr, const Body& b) {
+  double x = b.headX, y = b.headY, r = b.headR;
+  Rgb g = b.look.headgearColor;
+  Saved saved(cr);
+  b.side() ? hairCapSide(cr, b) : hairCapFront(cr, b, 2);
+  if (b.back()) ellipse(cr, x, y - 4, r + 3, r - 2);
+  paintShape(cr, g, kOutline);
+  if (!b.front()) {
+    double kx = b.side() ? x + r : x;
+    polygon(cr, {{kx, y - 2}, {kx + 9, y + 8 + b.pose.step}, {kx + 3, y + 10}});
+    paintShape(cr, g, kOutline * 0.8);
+  }
+  for (int i = 0; i < 3; ++i) dot(cr, x - 10 + i * 10 + (b.side() ? 6 : 0), y - r * 0.6, 1.6, tone::cream);
+}
+
+void wearWizardHat(cairo_t* cr, const Body& b) {
+  const Look& l = b.look;
+  double x = b.headX, y = b.headY, r = b.headR;
+  Rgb g = b.look.headgearColor;
+  double lean = b.side() ? 10 : 6;
+  ellipse(cr, x, y - r * 0.55, r + 11, 6.5);
+  paintShape(cr, g, kOutline);
+  cairo_new_path(cr);
+  cairo_move_to(cr, x - r * 0.8, y - r * 0.6);
+  cairo_curve_to(cr, x - r * 0.5, y - r * 1.25, x + lean * 0.3, y - r * 1.55, x + lean * 2.2, y - r * 1.55);
+  cairo_curve_to(cr, x + lean * 0.8, y - r * 1.3, x + r * 0.6, y - r * 1.1, x + r * 0.8, y - r * 0.6);
+  cairo_close_path(cr);
+  paintShape(cr, g, kOutline);
+  roundedRect(cr, x - r * 0.78, y - r * 0.85, r * 1.56, 6, 2);
+  paintShape(cr, rich(l) ? tone::gold : l.trim, kOutline * 0.7);
+  starPath(cr, x + 2, y - r * 1.25, 4.5, 2, 5);
+  paintShape(cr, tone::goldLight, 1.0);
+}
+
+void wearHood(cairo_t* cr, const Body& b) {
+  double x = b.headX, y = b.headY, r = b.headR;
+  Rgb g = b.look.headgearColor;
+  if (b.back()) {
+    ellipse(cr, x, y, r + 6, r + 5);
+    paintShape(cr, g, kOutline);
+    polygon(cr, {{x - 6, y - r - 2}, {x, y - r - 9}, {x + 6, y - r - 2}});
+    paintShape(cr, g, kOutline);
+  } else if (b.side()) {
+    hairCapSide(cr, b);
+    paintShape(cr, g, kOutline);
+  } else {
+    cairo_new_path(cr);
+    cairo_arc(cr, x, y, r + 5, M_PI * 0.95, M_PI * 2.05);
+    cairo_curve_to(cr, x + r * 0.8, y - r * 0.45, x - r * 0.8, y - r * 0.45, x - (r + 5) * 0.99, y + (r + 5) * 0.16);
+    cairo_close_path(cr);
+    paintShape(cr, g, kOutline);
+  }
+}
+
+void wearHelmet(cairo_t* cr, const Body& b) {
+  const Look& l = b.look;
+  double x = b.headX, y = b.headY, r = b.headR;
+  Rgb g = b.look.headgearColor;
+  // A dome over the brow with a rim just above the eyes.
+  double rim = y - r * 0.08;
+  if (b.back()) {
+    ellipse(cr, x, y - 1, r + 3, r + 2);
+  } else {
+    cairo_new_path(cr);
+    cairo_arc(cr, x, rim, r + 3, M_PI, 2 * M_PI);
+    cairo_close_path(cr);
+  }
+  paintShape(cr, g, kOutline, 0.4);
+  gloss(cr, x - r * 0.35, y - r * 0.7, r * 0.35, 4, 0.6);
+  if (!b.back()) {
+    roundedRect(cr, x - r - 4, rim - 3, 2 * r + 8, 6, 3);
+    paintShape(cr, darker(g, 0.15), kOutline * 0.8, 0.4);
+  }
+  if (b.front()) {
+    roundedRect(cr, x - 2.5, rim - 2, 5, r * 0.32, 2);
+    paintShape(cr, darker(g, 0.1), kOutline * 0.7);
+  }
+  // Crest.
+  if (l.rarity >= Rarity::Rare || l.fierce) {
+    if (b.side())
+      polygon(cr, {{x - 4, y - r - 2}, {x + r * 0.9, y - r - 8}, {x + r * 1.1, y - r * 0.2}, {x + 4, y - r + 2}});
+    else
+      roundedRect(cr, x - 4, y - r - 10, 8, 14, 3);
+    paintShape(cr, l.trim, kOutline * 0.9);
+  }
+}
+
+void wearCrown(cairo_t* cr, const Body& b) {
+  double x = b.headX, y = b.headY, r = b.headR;
+  Rgb g = b.look.headgearColor;
+  double cy = y - r * 0.78;
+  double w = r * 0.78;
+  cairo_new_path(cr);
+  cairo_move_to(cr, x - w, cy + 5);
+  cairo_line_to(cr, x - w, cy - 6);
+  cairo_line_to(cr, x - w * 0.5, cy - 1);
+  cairo_line_to(cr, x, cy - 11);
+  cairo_line_to(cr, x + w * 0.5, cy - 1);
+  cairo_line_to(cr, x + w, cy - 6);
+  cairo_line_to(cr, x + w, cy + 5);
+  cairo_close_path(cr);
+  paintShape(cr, g, kOutline, 0.35);
+  if (!b.back()) dot(cr, x, cy + 1, 2.4, tone::ruby);
+  for (int side : {-1, 1}) dot(cr, x + side * w, cy - 7, 1.8, tone::goldLight);
+  dot(cr, x, cy - 12, 2, tone::goldLight);
+}
+
+void wearCirclet(cairo_t* cr, const Body& b) {
+  double x = b.headX, y = b.headY, r = b.headR;
+  Rgb g = b.look.headgearColor;
+  if (b.back()) {
+    roundedRect(cr, x - r, y - r * 0.5, 2 * r, 4, 2);
+    paintShape(cr, tone::gold, kOutline * 0.6);
+  } else {
+    cairo_new_path(cr);
+    cairo_arc(cr, x + (b.side() ? 3 : 0), y + r * 0.3, r * 0.95, M_PI * 1.18, M_PI * 1.82);
+    setColor(cr, tone::ink);
+    cairo_set_line_width(cr, 5);
+    cairo_stroke_preserve(cr);
+    setColor(cr, tone::gold);
+    cairo_set_line_width(cr, 2.6);
+    cairo_stroke(cr);
+    double gx = b.side() ? x - r * 0.45 : x;
+    polygon(cr, {{gx, y - r * 0.75}, {gx + 3.5, y - r * 0.62}, {gx, y - r * 0.45}, {gx - 3.5, y - r * 0.62}});
+    paintShape(cr, g, 1.2);
+  }
+}
+
+void wearHorns(cairo_t* cr, const Body& b) {
+  const Look& l = b.look;
+  double x = b.headX, y = b.headY, r = b.headR;
+  Rgb g = b.look.headgearColor;
+  for (int side : {-1, 1}) {
+    if (b.side() && side == -1) continue;
+    double bx = b.side() ? x + 2 : x + side * r * 0.6;
+    double by = y - r * 0.7;
+    double size = 12 * std::min(l.bulk, 1.15), half = size * 0.36;
+    // A thick crescent sweeping out and up.
+    cairo_new_path(cr);
+    cairo_move_to(cr, bx - side * half, by + 3);
+    cairo_curve_to(cr, bx - side * half + side * size * 0.2, by - size * 0.9, bx + side * size * 1.0, by - size * 1.2,
+                   bx + side * size * 1.55, by - size * 1.3);
+    cairo_curve_to(cr, bx + side * size * 1.0, by - size * 0.75, bx + side * half + side * size * 0.2, by - size * 0.45,
+                   bx + side * half, by + 3);
+    cairo_close_path(cr);
+    paintShape(cr, g, kOutline, 0.35);
+  }
+}
+
+void wearBeastEars(cairo_t* cr, const Body& b) {
+  const Look& l = b.look;
+  double x = b.headX, y = b.headY, r = b.headR;
+  for (int side : {-1, 1}) {
+    if (b.side() && side == -1) continue;
+    double ex = b.side() ? x + 6 : x + side * r * 0.62;
+    double ey = y - r * 0.78;
+    polygon(cr, {{ex - 7, ey + 3}, {ex + side * 3, ey - 15}, {ex + 7, ey + 3}});
+    paintShape(cr, l.hair, kOutline);
+    polygon(cr, {{ex - 3.5, ey + 1}, {ex + side * 2, ey - 9}, {ex + 3.5, ey + 1}});
+    setColor(cr, hex(0xffb0b8));
+    cairo_fill(cr);
   }
 }
 
 void headgear(cairo_t* cr, const Body& b) {
-  const Look& l = b.look;
-  double x = b.headX, y = b.headY, r = b.headR;
-  Rgb g = l.headgearColor;
-  switch (l.headgear) {
+  switch (b.look.headgear) {
     case Headgear::None:
-    case Headgear::ElfEars:
-    case Headgear::Skull: break;
+    case Headgear::ElfEars:  // drawn behind the head
+    case Headgear::Skull:    // the face itself
+      break;
     case Headgear::Headband:
-      if (b.back()) {
-        roundedRect(cr, x - r - 1, y - r * 0.45, 2 * r + 2, 7, 3);
-      } else if (b.side()) {
-        roundedRect(cr, x - r + 2, y - r * 0.55, 2 * r - 2, 7, 3);
-      } else {
-        roundedRect(cr, x - r, y - r * 0.5, 2 * r, 7, 3);
-      }
-      paintShape(cr, g, kOutline * 0.9);
-      if (!b.front()) {
-        double kx = b.side() ? x + r : x;
-        polygon(cr, {{kx, y - r * 0.4}, {kx + 10, y - r * 0.2 + b.pose.step}, {kx + 7, y - r * 0.05}});
-        paintShape(cr, g, kOutline * 0.8);
-      }
+      wearHeadband(cr, b);
       break;
-    case Headgear::Bandana: {
-      Saved saved(cr);
-      b.side() ? hairCapSide(cr, b) : hairCapFront(cr, b, 2);
-      if (b.back()) ellipse(cr, x, y - 4, r + 3, r - 2);
-      paintShape(cr, g, kOutline);
-      if (!b.front()) {
-        double kx = b.side() ? x + r : x;
-        polygon(cr, {{kx, y - 2}, {kx + 9, y + 8 + b.pose.step}, {kx + 3, y + 10}});
-        paintShape(cr, g, kOutline * 0.8);
-      }
-      for (int i = 0; i < 3; ++i) dot(cr, x - 10 + i * 10 + (b.side() ? 6 : 0), y - r * 0.6, 1.6, tone::cream);
+    case Headgear::Bandana:
+      wearBandana(cr, b);
       break;
-    }
-    case Headgear::WizardHat: {
-      double lean = b.side() ? 10 : 6;
-      ellipse(cr, x, y - r * 0.55, r + 11, 6.5);
-      paintShape(cr, g, kOutline);
-      cairo_new_path(cr);
-      cairo_move_to(cr, x - r * 0.8, y - r * 0.6);
-      cairo_curve_to(cr, x - r * 0.5, y - r * 1.25, x + lean * 0.3, y - r * 1.55, x + lean * 2.2, y - r * 1.55);
-      cairo_curve_to(cr, x + lean * 0.8, y - r * 1.3, x + r * 0.6, y - r * 1.1, x + r * 0.8, y - r * 0.6);
-      cairo_close_path(cr);
-      paintShape(cr, g, kOutline);
-      roundedRect(cr, x - r * 0.78, y - r * 0.85, r * 1.56, 6, 2);
-      paintShape(cr, rich(l) ? tone::gold : l.trim, kOutline * 0.7);
-      starPath(cr, x + 2, y - r * 1.25, 4.5, 2, 5);
-      paintShape(cr, tone::goldLight, 1.0);
+    case Headgear::WizardHat:
+      wearWizardHat(cr, b);
       break;
-    }
     case Headgear::Hood:
-      if (b.back()) {
-        ellipse(cr, x, y, r + 6, r + 5);
-        paintShape(cr, g, kOutline);
-        polygon(cr, {{x - 6, y - r - 2}, {x, y - r - 9}, {x + 6, y - r - 2}});
-        paintShape(cr, g, kOutline);
-      } else if (b.side()) {
-        hairCapSide(cr, b);
-        paintShape(cr, g, kOutline);
-      } else {
-        cairo_new_path(cr);
-        cairo_arc(cr, x, y, r + 5, M_PI * 0.95, M_PI * 2.05);
-        cairo_curve_to(cr, x + r * 0.8, y - r * 0.45, x - r * 0.8, y - r * 0.45, x - (r + 5) * 0.99, y + (r + 5) * 0.16);
-        cairo_close_path(cr);
-        paintShape(cr, g, kOutline);
-      }
+      wearHood(cr, b);
       break;
-    case Headgear::Helmet: {
-      // A dome over the brow with a rim just above the eyes.
-      double rim = y - r * 0.08;
-      if (b.back()) {
-        ellipse(cr, x, y - 1, r + 3, r + 2);
-      } else {
-        cairo_new_path(cr);
-        cairo_arc(cr, x, rim, r + 3, M_PI, 2 * M_PI);
-        cairo_close_path(cr);
-      }
-      paintShape(cr, g, kOutline, 0.4);
-      gloss(cr, x - r * 0.35, y - r * 0.7, r * 0.35, 4, 0.6);
-      if (!b.back()) {
-        roundedRect(cr, x - r - 4, rim - 3, 2 * r + 8, 6, 3);
-        paintShape(cr, darker(g, 0.15), kOutline * 0.8, 0.4);
-      }
-      if (b.front()) {
-        roundedRect(cr, x - 2.5, rim - 2, 5, r * 0.32, 2);
-        paintShape(cr, darker(g, 0.1), kOutline * 0.7);
-      }
-      // Crest.
-      if (l.rarity >= Rarity::Rare || l.fierce) {
-        if (b.side()) polygon(cr, {{x - 4, y - r - 2}, {x + r * 0.9, y - r - 8}, {x + r * 1.1, y - r * 0.2}, {x + 4, y - r + 2}});
-        else roundedRect(cr, x - 4, y - r - 10, 8, 14, 3);
-        paintShape(cr, l.trim, kOutline * 0.9);
-      }
+    case Headgear::Helmet:
+      wearHelmet(cr, b);
       break;
-    }
-    case Headgear::Crown: {
-      double cy = y - r * 0.78;
-      double w = r * 0.78;
-      cairo_new_path(cr);
-      cairo_move_to(cr, x - w, cy + 5);
-      cairo_line_to(cr, x - w, cy - 6);
-      cairo_line_to(cr, x - w * 0.5, cy - 1);
-      cairo_line_to(cr, x, cy - 11);
-      cairo_line_to(cr, x + w * 0.5, cy - 1);
-      cairo_line_to(cr, x + w, cy - 6);
-      cairo_line_to(cr, x + w, cy + 5);
-      cairo_close_path(cr);
-      paintShape(cr, g, kOutline, 0.35);
-      if (!b.back()) dot(cr, x, cy + 1, 2.4, tone::ruby);
-      for (int side : {-1, 1}) dot(cr, x + side * w, cy - 7, 1.8, tone::goldLight);
-      dot(cr, x, cy - 12, 2, tone::goldLight);
+    case Headgear::Crown:
+      wearCrown(cr, b);
       break;
-    }
     case Headgear::Circlet:
-      if (b.back()) {
-        roundedRect(cr, x - r, y - r * 0.5, 2 * r, 4, 2);
-        paintShape(cr, tone::gold, kOutline * 0.6);
-      } else {
-        cairo_new_path(cr);
-        cairo_arc(cr, x + (b.side() ? 3 : 0), y + r * 0.3, r * 0.95, M_PI * 1.18, M_PI * 1.82);
-        setColor(cr, tone::ink);
-        cairo_set_line_width(cr, 5);
-        cairo_stroke_preserve(cr);
-        setColor(cr, tone::gold);
-        cairo_set_line_width(cr, 2.6);
-        cairo_stroke(cr);
-        double gx = b.side() ? x - r * 0.45 : x;
-        polygon(cr, {{gx, y - r * 0.75}, {gx + 3.5, y - r * 0.62}, {gx, y - r * 0.45}, {gx - 3.5, y - r * 0.62}});
-        paintShape(cr, g, 1.2);
-      }
+      wearCirclet(cr, b);
       break;
     case Headgear::Horns:
-      for (int side : {-1, 1}) {
-        if (b.side() && side == -1) continue;
-        double bx = b.side() ? x + 2 : x + side * r * 0.6;
-        double by = y - r * 0.7;
-        double size = 12 * std::min(l.bulk, 1.15), half = size * 0.36;
-        // A thick crescent sweeping out and up.
-        cairo_new_path(cr);
-        cairo_move_to(cr, bx - side * half, by + 3);
-        cairo_curve_to(cr, bx - side * half + side * size * 0.2, by - size * 0.9, bx + side * size * 1.0, by - size * 1.2,
-                       bx + side * size * 1.55, by - size * 1.3);
-        cairo_curve_to(cr, bx + side * size * 1.0, by - size * 0.75, bx + side * half + side * size * 0.2,
-                       by - size * 0.45, bx + side * half, by + 3);
-        cairo_close_path(cr);
-        paintShape(cr, g, kOutline, 0.35);
-      }
+      wearHorns(cr, b);
       break;
     case Headgear::BeastEars:
-      for (int side : {-1, 1}) {
-        if (b.side() && side == -1) continue;
-        double ex = b.side() ? x + 6 : x + side * r * 0.62;
-        double ey = y - r * 0.78;
-        polygon(cr, {{ex - 7, ey + 3}, {ex + side * 3, ey - 15}, {ex + 7, ey + 3}});
-        paintShape(cr, l.hair, kOutline);
-        polygon(cr, {{ex - 3.5, ey + 1}, {ex + side * 2, ey - 9}, {ex + 3.5, ey + 1}});
-        setColor(cr, hex(0xffb0b8));
-        cairo_fill(cr);
-      }
+      wearBeastEars(cr, b);
       break;
   }
 }
@@ -966,11 +1097,7 @@ void drawFacingLeftOrDown(cairo_t* cr, const Body& b) {
   }
   emblem(cr, b);
   backOver(cr, b);
-  if (b.side()) {
-    arms(cr, b, true);
-  } else {
-    arms(cr, b, true);
-  }
+  arms(cr, b, true);
   head(cr, b);
   face(cr, b);
   hairFront(cr, b);
@@ -1002,11 +1129,16 @@ Pose poseOfFrame(int frame) {
 
 Rgb rarityColor(Rarity rarity) {
   switch (rarity) {
-    case Rarity::Base: return {0.6, 0.6, 0.6};
-    case Rarity::Common: return {0.25, 1, 0.25};
-    case Rarity::Rare: return {0.25, 0.45, 1};
-    case Rarity::Epic: return {0.8, 0, 0.5};
-    case Rarity::Legendary: return {1, 0.5, 0};
+    case Rarity::Base:
+      return {0.6, 0.6, 0.6};
+    case Rarity::Common:
+      return {0.25, 1, 0.25};
+    case Rarity::Rare:
+      return {0.25, 0.45, 1};
+    case Rarity::Epic:
+      return {0.8, 0, 0.5};
+    case Rarity::Legendary:
+      return {1, 0.5, 0};
   }
   return tone::white;
 }

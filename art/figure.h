@@ -9,7 +9,20 @@ namespace kz::art {
 
 enum class Hair { Short, Spiky, Long, Ponytail, Bun, Braids, Bob, Mohawk, Bald, Curly, Flame };
 enum class Outfit { Tunic, Robe, Armor, Dress, Coat };
-enum class Headgear { None, Headband, WizardHat, Hood, Helmet, Crown, Horns, Bandana, Circlet, ElfEars, BeastEars, Skull };
+enum class Headgear {
+  None,
+  Headband,
+  WizardHat,
+  Hood,
+  Helmet,
+  Crown,
+  Horns,
+  Bandana,
+  Circlet,
+  ElfEars,
+  BeastEars,
+  Skull
+};
 enum class Back { None, Cape, Wings, BatWings, Quiver, Scarf };
 enum class Held { None, Staff, Sword, Shield, Bow, Axe };
 enum class Rarity { Base, Common, Rare, Epic, Legendary };

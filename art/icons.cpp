@@ -25,7 +25,8 @@ void backdrop(cairo_t* cr, Rgb color, bool evolved) {
   if (evolved) {
     for (int i = 0; i < 16; ++i) {
       double a = i * M_PI / 8;
-      polygon(cr, {{kC, kC}, {kC + 320 * std::cos(a - 0.09), kC + 320 * std::sin(a - 0.09)},
+      polygon(cr, {{kC, kC},
+                   {kC + 320 * std::cos(a - 0.09), kC + 320 * std::sin(a - 0.09)},
                    {kC + 320 * std::cos(a + 0.09), kC + 320 * std::sin(a + 0.09)}});
       setColor(cr, withAlpha(tone::goldLight, 0.16));
       cairo_fill(cr);
@@ -86,18 +87,30 @@ void heart(cairo_t* cr, double cx, double cy, double size) {
 }
 
 void cross(cairo_t* cr, double cx, double cy, double arm, double width) {
-  polygon(cr, {{cx - width, cy - arm}, {cx + width, cy - arm}, {cx + width, cy - width}, {cx + arm, cy - width},
-               {cx + arm, cy + width}, {cx + width, cy + width}, {cx + width, cy + arm}, {cx - width, cy + arm},
-               {cx - width, cy + width}, {cx - arm, cy + width}, {cx - arm, cy - width}, {cx - width, cy - width}});
+  polygon(cr, {{cx - width, cy - arm},
+               {cx + width, cy - arm},
+               {cx + width, cy - width},
+               {cx + arm, cy - width},
+               {cx + arm, cy + width},
+               {cx + width, cy + width},
+               {cx + width, cy + arm},
+               {cx - width, cy + arm},
+               {cx - width, cy + width},
+               {cx - arm, cy + width},
+               {cx - arm, cy - width},
+               {cx - width, cy - width}});
 }
 
 void flameShape(cairo_t* cr, double cx, double cy, double size) {
   cairo_new_path(cr);
   cairo_move_to(cr, cx, cy - size * 1.5);
-  cairo_curve_to(cr, cx + size * 0.2, cy - size * 0.9, cx + size * 1.0, cy - size * 0.7, cx + size * 0.95, cy + size * 0.2);
+  cairo_curve_to(cr, cx + size * 0.2, cy - size * 0.9, cx + size * 1.0, cy - size * 0.7, cx + size * 0.95,
+                 cy + size * 0.2);
   cairo_curve_to(cr, cx + size * 0.95, cy + size * 0.8, cx + size * 0.5, cy + size * 1.05, cx, cy + size * 1.05);
-  cairo_curve_to(cr, cx - size * 0.5, cy + size * 1.05, cx - size * 0.95, cy + size * 0.8, cx - size * 0.95, cy + size * 0.2);
-  cairo_curve_to(cr, cx - size * 0.95, cy - size * 0.35, cx - size * 0.45, cy - size * 0.5, cx - size * 0.35, cy - size * 0.95);
+  cairo_curve_to(cr, cx - size * 0.5, cy + size * 1.05, cx - size * 0.95, cy + size * 0.8, cx - size * 0.95,
+                 cy + size * 0.2);
+  cairo_curve_to(cr, cx - size * 0.95, cy - size * 0.35, cx - size * 0.45, cy - size * 0.5, cx - size * 0.35,
+                 cy - size * 0.95);
   cairo_curve_to(cr, cx - size * 0.1, cy - size * 0.6, cx - size * 0.05, cy - size * 1.1, cx, cy - size * 1.5);
   cairo_close_path(cr);
 }
@@ -145,7 +158,8 @@ void bubble(cairo_t* cr, double r, Rgb color) {
 void furyFace(cairo_t* cr, double cy, Rgb glowColor) {
   for (int side : {-1, 1}) {
     double x = kC + side * 58;
-    polygon(cr, {{x + side * 42, cy - 30}, {x - side * 34, cy + 2}, {x - side * 26, cy + 22}, {x + side * 30, cy + 16}});
+    polygon(cr,
+            {{x + side * 42, cy - 30}, {x - side * 34, cy + 2}, {x - side * 26, cy + 22}, {x + side * 30, cy + 16}});
     paintShape(cr, tone::cream, kLine);
     glow(cr, x - side * 8, cy + 10, 26, withAlpha(glowColor, 0.8));
     cairo_new_path(cr);
@@ -168,7 +182,8 @@ void furyFace(cairo_t* cr, double cy, Rgb glowColor) {
 void wingShape(cairo_t* cr, double rootX, double rootY, double size) {
   cairo_new_path(cr);
   cairo_move_to(cr, rootX, rootY);
-  cairo_curve_to(cr, rootX - size * 0.4, rootY - size * 0.8, rootX - size * 1.0, rootY - size * 0.9, rootX - size * 1.3, rootY - size * 0.7);
+  cairo_curve_to(cr, rootX - size * 0.4, rootY - size * 0.8, rootX - size * 1.0, rootY - size * 0.9, rootX - size * 1.3,
+                 rootY - size * 0.7);
   for (int i = 1; i <= 3; ++i) {
     double t = i / 3.0;
     double ex = rootX - size * 1.3 * (1 - t), ey = rootY - size * 0.7 * (1 - t) + size * 0.15 * t;
@@ -179,14 +194,14 @@ void wingShape(cairo_t* cr, double rootX, double rootY, double size) {
 
 using Drawer = void (*)(cairo_t*);
 
-struct IconSpec {
+struct IconArt {
   const char* name;
   Rgb color;
   bool evolved;
   Drawer draw;
 };
 
-const IconSpec kIcons[] = {
+const IconArt kIcons[] = {
     {"Damage", hex(0xd83a3a), false, [](cairo_t* cr) { sword(cr, kC, kC + 10, 1.05, M_PI / 4, hex(0xe6ecf8)); }},
     {"Shield", hex(0x3a6ad8), false,
      [](cairo_t* cr) {
@@ -470,10 +485,10 @@ void drawMask(cairo_t* cr) {
 }  // namespace
 
 void addIconArt(Jobs& jobs) {
-  for (const IconSpec& spec : kIcons) {
-    jobs.push_back({std::string("icons/noborder/") + spec.name + ".png", [&spec](Image& image) {
-                      backdrop(image.cr(), spec.color, spec.evolved);
-                      spec.draw(image.cr());
+  for (const IconArt& icon : kIcons) {
+    jobs.push_back({std::string("icons/noborder/") + icon.name + ".png", [&icon](Image& image) {
+                      backdrop(image.cr(), icon.color, icon.evolved);
+                      icon.draw(image.cr());
                     }});
   }
   jobs.push_back({"icons/noborder/Empty.png", [](Image& image) { drawEmptySlot(image.cr()); }});

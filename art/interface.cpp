@@ -107,7 +107,13 @@ void arrowSymbol(cairo_t* cr, double c, double r, int direction) {
   Saved saved(cr);
   cairo_translate(cr, c, c);
   if (direction < 0) cairo_scale(cr, -1, 1);
-  polygon(cr, {{-r * 0.5, -r * 0.18}, {0, -r * 0.18}, {0, -r * 0.48}, {r * 0.52, 0}, {0, r * 0.48}, {0, r * 0.18}, {-r * 0.5, r * 0.18}});
+  polygon(cr, {{-r * 0.5, -r * 0.18},
+               {0, -r * 0.18},
+               {0, -r * 0.48},
+               {r * 0.52, 0},
+               {0, r * 0.48},
+               {0, r * 0.18},
+               {-r * 0.5, r * 0.18}});
   symbolFill(cr, r);
 }
 
@@ -122,8 +128,12 @@ void gearPath(cairo_t* cr, double c, double outer, double inner, int teeth) {
 }
 
 void speakerSymbol(cairo_t* cr, double c, double r) {
-  polygon(cr, {{c - r * 0.55, c - r * 0.2}, {c - r * 0.3, c - r * 0.2}, {c + r * 0.05, c - r * 0.5},
-               {c + r * 0.05, c + r * 0.5}, {c - r * 0.3, c + r * 0.2}, {c - r * 0.55, c + r * 0.2}});
+  polygon(cr, {{c - r * 0.55, c - r * 0.2},
+               {c - r * 0.3, c - r * 0.2},
+               {c + r * 0.05, c - r * 0.5},
+               {c + r * 0.05, c + r * 0.5},
+               {c - r * 0.3, c + r * 0.2},
+               {c - r * 0.55, c + r * 0.2}});
   symbolFill(cr, r);
   for (int i = 0; i < 2; ++i) {
     cairo_new_path(cr);
@@ -138,9 +148,14 @@ void speakerSymbol(cairo_t* cr, double c, double r) {
 }
 
 void noteSymbol(cairo_t* cr, double c, double r) {
-  polygon(cr, {{c - r * 0.15, c + r * 0.35}, {c - r * 0.15, c - r * 0.5}, {c + r * 0.5, c - r * 0.62},
-               {c + r * 0.5, c + r * 0.2}, {c + r * 0.38, c + r * 0.2}, {c + r * 0.38, c - r * 0.38},
-               {c - r * 0.03, c - r * 0.3}, {c - r * 0.03, c + r * 0.35}});
+  polygon(cr, {{c - r * 0.15, c + r * 0.35},
+               {c - r * 0.15, c - r * 0.5},
+               {c + r * 0.5, c - r * 0.62},
+               {c + r * 0.5, c + r * 0.2},
+               {c + r * 0.38, c + r * 0.2},
+               {c + r * 0.38, c - r * 0.38},
+               {c - r * 0.03, c - r * 0.3},
+               {c - r * 0.03, c + r * 0.35}});
   symbolFill(cr, r);
   ellipse(cr, c - r * 0.3, c + r * 0.38, r * 0.2, r * 0.15);
   symbolFill(cr, r);
@@ -225,7 +240,8 @@ void coin(cairo_t* cr, double size) {
     cairo_fill(cr);
   }
   drawText(cr, "K", c + 2 * k, c + 4 * k, {.size = 78 * k, .fill = tone::goldDeep});
-  drawText(cr, "K", c, c + 1 * k, {.size = 78 * k, .fill = tone::goldLight, .stroke = darker(tone::goldDeep, 0.3), .strokeWidth = 4 * k});
+  drawText(cr, "K", c, c + 1 * k,
+           {.size = 78 * k, .fill = tone::goldLight, .stroke = darker(tone::goldDeep, 0.3), .strokeWidth = 4 * k});
   gloss(cr, c - r * 0.2, c - r * 0.55, r * 0.45, r * 0.18, 0.55);
 }
 
@@ -370,8 +386,13 @@ void waveMarker(cairo_t* cr, double size) {
 void tutorialArrow(cairo_t* cr, double w, double h) {
   double c = w / 2;
   glow(cr, c, h * 0.6, w * 0.55, withAlpha(tone::goldLight, 0.45));
-  polygon(cr, {{c - w * 0.2, 8}, {c + w * 0.2, 8}, {c + w * 0.2, h * 0.5}, {w - 10, h * 0.5}, {c, h - 8},
-               {10, h * 0.5}, {c - w * 0.2, h * 0.5}});
+  polygon(cr, {{c - w * 0.2, 8},
+               {c + w * 0.2, 8},
+               {c + w * 0.2, h * 0.5},
+               {w - 10, h * 0.5},
+               {c, h - 8},
+               {10, h * 0.5},
+               {c - w * 0.2, h * 0.5}});
   fillShaded(cr, tone::gold, 0.3);
   outline(cr, 8);
   cairo_new_path(cr);
@@ -465,260 +486,341 @@ void giftBox(cairo_t* cr, double c, double r) {
   }
 }
 
+void drawPaper(cairo_t* cr, double w, double h) { framedPanel(cr, w, h, 60, 26, kPanelTop, kPanelBottom); }
+
+void drawWindow(cairo_t* cr, double w, double h) { framedPanel(cr, w, h, 40, 18, kPanelTop, kPanelBottom); }
+
+void drawUpgradePanel(cairo_t* cr, double w, double h) { framedPanel(cr, w, h, 36, 16, hex(0x33286e), hex(0x17123c)); }
+
+void drawMarketPanel(cairo_t* cr, double w, double h) { framedPanel(cr, w, h, 70, 28, hex(0x4a2a6a), hex(0x1c1240)); }
+
+void drawPopup(cairo_t* cr, double w, double h) {
+  // A light scroll, for the notices' black text.
+  roundedRect(cr, 10, 10, w - 20, h - 20, (h - 20) / 2);
+  fillShaded(cr, tone::parchment, 0.22);
+  cairo_new_path(cr);
+  roundedRect(cr, 10, 10, w - 20, h - 20, (h - 20) / 2);
+  goldTrim(cr, 7);
+  roundedRect(cr, 24, 24, w - 48, h - 48, (h - 48) / 2);
+  setColor(cr, withAlpha(tone::goldDeep, 0.5));
+  cairo_set_line_width(cr, 2);
+  cairo_stroke(cr);
+}
+
+void drawPanel(cairo_t* cr, double w, double h) { buttonPlate(cr, w, h, kButtonWood); }
+
+void drawUpgrade(cairo_t* cr, double w, double h) {
+  buttonPlate(cr, w, h, hex(0x3a9a3a));
+  double c = w / 2, m = h / 2;
+  polygon(cr, {{c, m - 32},
+               {c + 34, m + 2},
+               {c + 14, m + 2},
+               {c + 14, m + 30},
+               {c - 14, m + 30},
+               {c - 14, m + 2},
+               {c - 34, m + 2}});
+  symbolFill(cr, 50);
+}
+
+void drawUpgradePoint(cairo_t* cr, double w, double h) {
+  roundedRect(cr, 6, 10, w - 12, h - 20, (h - 20) / 2);
+  verticalGradient(cr, 10, h - 10, hex(0x3a2f80), hex(0x1c1648));
+  cairo_new_path(cr);
+  roundedRect(cr, 6, 10, w - 12, h - 20, (h - 20) / 2);
+  goldTrim(cr, 6);
+  for (int side : {-1, 1}) {
+    starPath(cr, w / 2 + side * (w / 2 - 44), h / 2, 22, 9, 4, 0);
+    paintShape(cr, tone::goldLight, 4);
+  }
+}
+
+void drawSelectedSpell(cairo_t* cr, double w, double) {
+  double c = w / 2;
+  cairo_new_path(cr);
+  cairo_arc(cr, c, c, c - 16, 0, 2 * M_PI);
+  cairo_pattern_t* p = cairo_pattern_create_radial(c, c - 30, 10, c, c, c - 16);
+  cairo_pattern_add_color_stop_rgb(p, 0, 0.3, 0.24, 0.6);
+  cairo_pattern_add_color_stop_rgb(p, 1, 0.08, 0.06, 0.2);
+  cairo_set_source(cr, p);
+  cairo_fill(cr);
+  cairo_pattern_destroy(p);
+  cairo_new_path(cr);
+  cairo_arc(cr, c, c, c - 16, 0, 2 * M_PI);
+  goldTrim(cr, 14);
+  for (int i = 0; i < 4; ++i) {
+    double a = M_PI / 4 + i * M_PI / 2;
+    polygon(cr, {{c + (c - 16) * std::cos(a) - 12, c + (c - 16) * std::sin(a)},
+                 {c + (c - 16) * std::cos(a), c + (c - 16) * std::sin(a) - 12},
+                 {c + (c - 16) * std::cos(a) + 12, c + (c - 16) * std::sin(a)},
+                 {c + (c - 16) * std::cos(a), c + (c - 16) * std::sin(a) + 12}});
+    paintShape(cr, tone::goldLight, 4);
+  }
+}
+
+void drawClose(cairo_t* cr, double w, double) {
+  roundButton(cr, w, tone::ruby, [](cairo_t* cr, double c, double r) {
+    for (int side : {-1, 1}) {
+      Saved saved(cr);
+      cairo_translate(cr, c, c);
+      cairo_rotate(cr, side * M_PI / 4);
+      roundedRect(cr, -r * 0.55, -r * 0.14, r * 1.1, r * 0.28, r * 0.1);
+      fillShaded(cr, tone::cream, 0.1);
+      outline(cr, r * 0.09);
+      cairo_new_path(cr);
+    }
+  });
+}
+
+void drawBack(cairo_t* cr, double w, double) {
+  roundButton(cr, w, hex(0x4a3aa8), [](cairo_t* cr, double c, double r) { arrowSymbol(cr, c, r, -1); });
+}
+
+void drawContinue(cairo_t* cr, double w, double) {
+  roundButton(cr, w, hex(0x3a9a3a), [](cairo_t* cr, double c, double r) {
+    polygon(cr, {{c - r * 0.3, c - r * 0.5}, {c + r * 0.55, c}, {c - r * 0.3, c + r * 0.5}});
+    symbolFill(cr, r);
+  });
+}
+
+void drawMain(cairo_t* cr, double w, double) {
+  // The map: the way back to the travel map.
+  roundButton(cr, w, hex(0x2a7a9a), [](cairo_t* cr, double c, double r) {
+    double x0 = c - r * 0.55, y0 = c - r * 0.42, fw = r * 1.1 / 3, hh = r * 0.84;
+    for (int i = 0; i < 3; ++i) {
+      double x = x0 + i * fw, skew = (i % 2 ? 1 : -1) * r * 0.08;
+      polygon(cr, {{x, y0 + skew}, {x + fw, y0 - skew}, {x + fw, y0 + hh - skew}, {x, y0 + hh + skew}});
+      symbolFill(cr, r, i % 2 ? tone::parchment : tone::cream);
+    }
+    cairo_new_path(cr);
+    cairo_move_to(cr, c - r * 0.35, c + r * 0.2);
+    cairo_curve_to(cr, c - r * 0.1, c - r * 0.3, c + r * 0.1, c + r * 0.3, c + r * 0.32, c - r * 0.2);
+    static const double dash[] = {6, 6};
+    cairo_set_dash(cr, dash, 2, 0);
+    setColor(cr, tone::ruby);
+    cairo_set_line_width(cr, r * 0.07);
+    cairo_stroke(cr);
+    cairo_set_dash(cr, nullptr, 0, 0);
+  });
+}
+
+void drawMenu(cairo_t* cr, double w, double) {
+  roundButton(cr, w, hex(0x8a3ab8), [](cairo_t* cr, double c, double r) {
+    polygon(cr, {{c, c - r * 0.55},
+                 {c + r * 0.55, c - r * 0.05},
+                 {c + r * 0.38, c - r * 0.05},
+                 {c + r * 0.38, c + r * 0.48},
+                 {c - r * 0.38, c + r * 0.48},
+                 {c - r * 0.38, c - r * 0.05},
+                 {c - r * 0.55, c - r * 0.05}});
+    symbolFill(cr, r);
+    roundedRect(cr, c - r * 0.12, c + r * 0.12, r * 0.24, r * 0.36, 3);
+    symbolFill(cr, r, tone::wood);
+  });
+}
+
+void drawReturn(cairo_t* cr, double w, double) {
+  roundButton(cr, w, hex(0xc8701a), [](cairo_t* cr, double c, double r) {
+    cairo_new_path(cr);
+    cairo_arc(cr, c, c, r * 0.42, -M_PI * 0.35, M_PI * 1.3);
+    setColor(cr, tone::ink);
+    cairo_set_line_width(cr, r * 0.3);
+    cairo_stroke_preserve(cr);
+    setColor(cr, tone::cream);
+    cairo_set_line_width(cr, r * 0.14);
+    cairo_stroke(cr);
+    double a = -M_PI * 0.35, hx = c + r * 0.42 * std::cos(a), hy = c + r * 0.42 * std::sin(a);
+    polygon(cr, {{hx - r * 0.28, hy - r * 0.12}, {hx + r * 0.14, hy - r * 0.3}, {hx + r * 0.08, hy + r * 0.16}});
+    symbolFill(cr, r);
+  });
+}
+
+void drawSettings(cairo_t* cr, double w, double) {
+  roundButton(cr, w, hex(0x5a5a8a), [](cairo_t* cr, double c, double r) {
+    gearPath(cr, c, r * 0.62, r * 0.45, 8);
+    symbolFill(cr, r);
+    cairo_new_path(cr);
+    cairo_arc(cr, c, c, r * 0.2, 0, 2 * M_PI);
+    symbolFill(cr, r, hex(0x5a5a8a));
+  });
+}
+
+void drawQuit(cairo_t* cr, double w, double) {
+  roundButton(cr, w, hex(0xa82a3a), [](cairo_t* cr, double c, double r) {
+    cairo_new_path(cr);
+    cairo_arc(cr, c, c + r * 0.05, r * 0.45, -M_PI * 0.3, M_PI * 1.3);
+    setColor(cr, tone::ink);
+    cairo_set_line_width(cr, r * 0.3);
+    cairo_stroke_preserve(cr);
+    setColor(cr, tone::cream);
+    cairo_set_line_width(cr, r * 0.14);
+    cairo_stroke(cr);
+    cairo_move_to(cr, c, c - r * 0.55);
+    cairo_line_to(cr, c, c);
+    setColor(cr, tone::ink);
+    cairo_set_line_width(cr, r * 0.3);
+    cairo_stroke_preserve(cr);
+    setColor(cr, tone::cream);
+    cairo_set_line_width(cr, r * 0.14);
+    cairo_stroke(cr);
+  });
+}
+
+void drawInfo(cairo_t* cr, double w, double) {
+  roundButton(cr, w, hex(0x2a6ac8), [](cairo_t* cr, double c, double r) {
+    drawText(cr, "i", c, c + r * 0.05,
+             {.size = r * 1.3, .fill = tone::cream, .stroke = tone::ink, .strokeWidth = r * 0.16});
+  });
+}
+
+void drawGift(cairo_t* cr, double w, double) { roundButton(cr, w, hex(0x3a8a6a), giftBox); }
+
+void drawChange(cairo_t* cr, double w, double) {
+  roundButton(cr, w, hex(0x4a3aa8), [](cairo_t* cr, double c, double r) {
+    for (int side : {-1, 1}) {
+      Saved saved(cr);
+      cairo_translate(cr, c, c);
+      if (side > 0) cairo_rotate(cr, M_PI);
+      cairo_new_path(cr);
+      cairo_arc(cr, 0, 0, r * 0.45, M_PI * 1.1, M_PI * 1.8);
+      setColor(cr, tone::ink);
+      cairo_set_line_width(cr, r * 0.28);
+      cairo_stroke_preserve(cr);
+      setColor(cr, tone::cream);
+      cairo_set_line_width(cr, r * 0.13);
+      cairo_stroke(cr);
+      double a = M_PI * 1.8, hx = r * 0.45 * std::cos(a), hy = r * 0.45 * std::sin(a);
+      polygon(cr, {{hx - r * 0.05, hy - r * 0.25}, {hx + r * 0.25, hy + r * 0.1}, {hx - r * 0.22, hy + r * 0.14}});
+      symbolFill(cr, r);
+    }
+  });
+}
+
+void drawPause(cairo_t* cr, double w, double) {
+  roundButton(cr, w, hex(0x4a3aa8), [](cairo_t* cr, double c, double r) {
+    for (int side : {-1, 1}) {
+      roundedRect(cr, c + side * r * 0.24 - r * 0.13, c - r * 0.42, r * 0.26, r * 0.84, r * 0.08);
+      symbolFill(cr, r);
+    }
+  });
+}
+
+void drawSound(cairo_t* cr, double w, double) { roundButton(cr, w, hex(0x2a7a9a), speakerSymbol); }
+
+void drawMusic(cairo_t* cr, double w, double) { roundButton(cr, w, hex(0x8a3ab8), noteSymbol); }
+
+void drawSlider(cairo_t* cr, double w, double h) {
+  polygon(cr, {{w / 2, h - 6}, {w - 8, h * 0.55}, {w - 8, 12}, {8, 12}, {8, h * 0.55}});
+  fillShaded(cr, tone::gold, 0.35);
+  outline(cr, 5);
+  cairo_new_path(cr);
+  polygon(cr, {{w / 2, h - 20}, {w - 20, h * 0.5}, {w - 20, 22}, {20, 22}, {20, h * 0.5}});
+  paintShape(cr, tone::ruby, 3, 0.35);
+  gloss(cr, w / 2, 26, 10, 5, 0.7);
+}
+
+void drawProgressBg(cairo_t* cr, double w, double h) { trough(cr, w, h, w - 28, 40); }
+
+void drawXpBar1(cairo_t* cr, double w, double h) { trough(cr, w, h, 254, 50); }
+
+void drawKcBar(cairo_t* cr, double w, double h) { trough(cr, w, h, w - 24, h - 22); }
+
+void drawXp(cairo_t* cr, double w, double) { xpBadge(cr, w); }
+
+void drawKc(cairo_t* cr, double w, double) { coin(cr, w); }
+
+void drawPlatform(cairo_t* cr, double w, double) { platform(cr, w); }
+
+void drawFeet(cairo_t* cr, double, double) { footprints(cr); }
+
+void drawWave(cairo_t* cr, double w, double) { waveMarker(cr, w); }
+
+void drawReward(cairo_t* cr, double w, double) { reward(cr, w); }
+
+// An on/off switch: green with the knob right, or grey with it left.
+void drawSwitch(cairo_t* cr, double w, double h, bool on) {
+  roundedRect(cr, 6, 6, w - 12, h - 12, (h - 12) / 2);
+  fillShaded(cr, on ? hex(0x3aa84a) : hex(0x5a5670), 0.3);
+  cairo_new_path(cr);
+  roundedRect(cr, 6, 6, w - 12, h - 12, (h - 12) / 2);
+  goldTrim(cr, 4);
+  double kx = on ? w - h / 2 : h / 2;
+  cairo_new_path(cr);
+  cairo_arc(cr, kx, h / 2, h / 2 - 14, 0, 2 * M_PI);
+  paintShape(cr, tone::cream, 4, 0.2);
+  gloss(cr, kx, h / 2 - 8, 12, 6, 0.6);
+}
+
+// A radio button: the empty ring, and the gold bead the game lays over it.
+void drawRadio(cairo_t* cr, double w, bool on) {
+  double c = w / 2;
+  if (on) {
+    glow(cr, c, c, c * 0.8, withAlpha(tone::goldLight, 0.7));
+    cairo_new_path(cr);
+    cairo_arc(cr, c, c, c * 0.38, 0, 2 * M_PI);
+    paintShape(cr, tone::gold, 4);
+    gloss(cr, c - 2, c - 6, 8, 4, 0.7);
+    return;
+  }
+  cairo_new_path(cr);
+  cairo_arc(cr, c, c, c - 8, 0, 2 * M_PI);
+  verticalGradient(cr, 8, w - 8, hex(0x0e0a26), hex(0x2a2260));
+  cairo_new_path(cr);
+  cairo_arc(cr, c, c, c - 8, 0, 2 * M_PI);
+  goldTrim(cr, 5);
+}
+
 }  // namespace
 
 void addInterfaceArt(Jobs& jobs) {
   auto add = [&](const char* path, std::function<void(cairo_t*, double w, double h)> draw) {
     jobs.push_back({path, [draw](Image& image) { draw(image.cr(), image.width(), image.height()); }});
   };
-  add("images/paper.png", [](cairo_t* cr, double w, double h) { framedPanel(cr, w, h, 60, 26, kPanelTop, kPanelBottom); });
-  add("images/window.png", [](cairo_t* cr, double w, double h) { framedPanel(cr, w, h, 40, 18, kPanelTop, kPanelBottom); });
-  add("images/upgrade_panel.png",
-      [](cairo_t* cr, double w, double h) { framedPanel(cr, w, h, 36, 16, hex(0x33286e), hex(0x17123c)); });
-  add("images/market_panel.png",
-      [](cairo_t* cr, double w, double h) { framedPanel(cr, w, h, 70, 28, hex(0x4a2a6a), hex(0x1c1240)); });
-  add("images/popup.png", [](cairo_t* cr, double w, double h) {
-    // A light scroll, for the notices' black text.
-    roundedRect(cr, 10, 10, w - 20, h - 20, (h - 20) / 2);
-    fillShaded(cr, tone::parchment, 0.22);
-    cairo_new_path(cr);
-    roundedRect(cr, 10, 10, w - 20, h - 20, (h - 20) / 2);
-    goldTrim(cr, 7);
-    roundedRect(cr, 24, 24, w - 48, h - 48, (h - 48) / 2);
-    setColor(cr, withAlpha(tone::goldDeep, 0.5));
-    cairo_set_line_width(cr, 2);
-    cairo_stroke(cr);
-  });
-  add("images/panel.png", [](cairo_t* cr, double w, double h) { buttonPlate(cr, w, h, kButtonWood); });
-  add("images/upgrade.png", [](cairo_t* cr, double w, double h) {
-    buttonPlate(cr, w, h, hex(0x3a9a3a));
-    double c = w / 2, m = h / 2;
-    polygon(cr, {{c, m - 32}, {c + 34, m + 2}, {c + 14, m + 2}, {c + 14, m + 30}, {c - 14, m + 30}, {c - 14, m + 2}, {c - 34, m + 2}});
-    symbolFill(cr, 50);
-  });
-  add("images/upgrade_point.png", [](cairo_t* cr, double w, double h) {
-    roundedRect(cr, 6, 10, w - 12, h - 20, (h - 20) / 2);
-    verticalGradient(cr, 10, h - 10, hex(0x3a2f80), hex(0x1c1648));
-    cairo_new_path(cr);
-    roundedRect(cr, 6, 10, w - 12, h - 20, (h - 20) / 2);
-    goldTrim(cr, 6);
-    for (int side : {-1, 1}) {
-      starPath(cr, w / 2 + side * (w / 2 - 44), h / 2, 22, 9, 4, 0);
-      paintShape(cr, tone::goldLight, 4);
-    }
-  });
-  add("images/selected_spell.png", [](cairo_t* cr, double w, double) {
-    double c = w / 2;
-    cairo_new_path(cr);
-    cairo_arc(cr, c, c, c - 16, 0, 2 * M_PI);
-    cairo_pattern_t* p = cairo_pattern_create_radial(c, c - 30, 10, c, c, c - 16);
-    cairo_pattern_add_color_stop_rgb(p, 0, 0.3, 0.24, 0.6);
-    cairo_pattern_add_color_stop_rgb(p, 1, 0.08, 0.06, 0.2);
-    cairo_set_source(cr, p);
-    cairo_fill(cr);
-    cairo_pattern_destroy(p);
-    cairo_new_path(cr);
-    cairo_arc(cr, c, c, c - 16, 0, 2 * M_PI);
-    goldTrim(cr, 14);
-    for (int i = 0; i < 4; ++i) {
-      double a = M_PI / 4 + i * M_PI / 2;
-      polygon(cr, {{c + (c - 16) * std::cos(a) - 12, c + (c - 16) * std::sin(a)}, {c + (c - 16) * std::cos(a), c + (c - 16) * std::sin(a) - 12},
-                   {c + (c - 16) * std::cos(a) + 12, c + (c - 16) * std::sin(a)}, {c + (c - 16) * std::cos(a), c + (c - 16) * std::sin(a) + 12}});
-      paintShape(cr, tone::goldLight, 4);
-    }
-  });
-  add("images/close.png", [](cairo_t* cr, double w, double) {
-    roundButton(cr, w, tone::ruby, [](cairo_t* cr, double c, double r) {
-      for (int side : {-1, 1}) {
-        Saved saved(cr);
-        cairo_translate(cr, c, c);
-        cairo_rotate(cr, side * M_PI / 4);
-        roundedRect(cr, -r * 0.55, -r * 0.14, r * 1.1, r * 0.28, r * 0.1);
-        fillShaded(cr, tone::cream, 0.1);
-        outline(cr, r * 0.09);
-        cairo_new_path(cr);
-      }
-    });
-  });
-  add("images/back.png", [](cairo_t* cr, double w, double) {
-    roundButton(cr, w, hex(0x4a3aa8), [](cairo_t* cr, double c, double r) { arrowSymbol(cr, c, r, -1); });
-  });
-  add("images/continue.png", [](cairo_t* cr, double w, double) {
-    roundButton(cr, w, hex(0x3a9a3a), [](cairo_t* cr, double c, double r) {
-      polygon(cr, {{c - r * 0.3, c - r * 0.5}, {c + r * 0.55, c}, {c - r * 0.3, c + r * 0.5}});
-      symbolFill(cr, r);
-    });
-  });
-  add("images/main.png", [](cairo_t* cr, double w, double) {
-    // The map: the way back to the travel map.
-    roundButton(cr, w, hex(0x2a7a9a), [](cairo_t* cr, double c, double r) {
-      double x0 = c - r * 0.55, y0 = c - r * 0.42, fw = r * 1.1 / 3, hh = r * 0.84;
-      for (int i = 0; i < 3; ++i) {
-        double x = x0 + i * fw, skew = (i % 2 ? 1 : -1) * r * 0.08;
-        polygon(cr, {{x, y0 + skew}, {x + fw, y0 - skew}, {x + fw, y0 + hh - skew}, {x, y0 + hh + skew}});
-        symbolFill(cr, r, i % 2 ? tone::parchment : tone::cream);
-      }
-      cairo_new_path(cr);
-      cairo_move_to(cr, c - r * 0.35, c + r * 0.2);
-      cairo_curve_to(cr, c - r * 0.1, c - r * 0.3, c + r * 0.1, c + r * 0.3, c + r * 0.32, c - r * 0.2);
-      static const double dash[] = {6, 6};
-      cairo_set_dash(cr, dash, 2, 0);
-      setColor(cr, tone::ruby);
-      cairo_set_line_width(cr, r * 0.07);
-      cairo_stroke(cr);
-      cairo_set_dash(cr, nullptr, 0, 0);
-    });
-  });
-  add("images/menu.png", [](cairo_t* cr, double w, double) {
-    roundButton(cr, w, hex(0x8a3ab8), [](cairo_t* cr, double c, double r) {
-      polygon(cr, {{c, c - r * 0.55}, {c + r * 0.55, c - r * 0.05}, {c + r * 0.38, c - r * 0.05}, {c + r * 0.38, c + r * 0.48},
-                   {c - r * 0.38, c + r * 0.48}, {c - r * 0.38, c - r * 0.05}, {c - r * 0.55, c - r * 0.05}});
-      symbolFill(cr, r);
-      roundedRect(cr, c - r * 0.12, c + r * 0.12, r * 0.24, r * 0.36, 3);
-      symbolFill(cr, r, tone::wood);
-    });
-  });
-  add("images/return.png", [](cairo_t* cr, double w, double) {
-    roundButton(cr, w, hex(0xc8701a), [](cairo_t* cr, double c, double r) {
-      cairo_new_path(cr);
-      cairo_arc(cr, c, c, r * 0.42, -M_PI * 0.35, M_PI * 1.3);
-      setColor(cr, tone::ink);
-      cairo_set_line_width(cr, r * 0.3);
-      cairo_stroke_preserve(cr);
-      setColor(cr, tone::cream);
-      cairo_set_line_width(cr, r * 0.14);
-      cairo_stroke(cr);
-      double a = -M_PI * 0.35, hx = c + r * 0.42 * std::cos(a), hy = c + r * 0.42 * std::sin(a);
-      polygon(cr, {{hx - r * 0.28, hy - r * 0.12}, {hx + r * 0.14, hy - r * 0.3}, {hx + r * 0.08, hy + r * 0.16}});
-      symbolFill(cr, r);
-    });
-  });
-  add("images/settings.png", [](cairo_t* cr, double w, double) {
-    roundButton(cr, w, hex(0x5a5a8a), [](cairo_t* cr, double c, double r) {
-      gearPath(cr, c, r * 0.62, r * 0.45, 8);
-      symbolFill(cr, r);
-      cairo_new_path(cr);
-      cairo_arc(cr, c, c, r * 0.2, 0, 2 * M_PI);
-      symbolFill(cr, r, hex(0x5a5a8a));
-    });
-  });
-  add("images/quit.png", [](cairo_t* cr, double w, double) {
-    roundButton(cr, w, hex(0xa82a3a), [](cairo_t* cr, double c, double r) {
-      cairo_new_path(cr);
-      cairo_arc(cr, c, c + r * 0.05, r * 0.45, -M_PI * 0.3, M_PI * 1.3);
-      setColor(cr, tone::ink);
-      cairo_set_line_width(cr, r * 0.3);
-      cairo_stroke_preserve(cr);
-      setColor(cr, tone::cream);
-      cairo_set_line_width(cr, r * 0.14);
-      cairo_stroke(cr);
-      cairo_move_to(cr, c, c - r * 0.55);
-      cairo_line_to(cr, c, c);
-      setColor(cr, tone::ink);
-      cairo_set_line_width(cr, r * 0.3);
-      cairo_stroke_preserve(cr);
-      setColor(cr, tone::cream);
-      cairo_set_line_width(cr, r * 0.14);
-      cairo_stroke(cr);
-    });
-  });
-  add("images/info.png", [](cairo_t* cr, double w, double) {
-    roundButton(cr, w, hex(0x2a6ac8), [](cairo_t* cr, double c, double r) {
-      drawText(cr, "i", c, c + r * 0.05, {.size = r * 1.3, .fill = tone::cream, .stroke = tone::ink, .strokeWidth = r * 0.16});
-    });
-  });
-  add("images/gift.png", [](cairo_t* cr, double w, double) { roundButton(cr, w, hex(0x3a8a6a), giftBox); });
-  add("images/change.png", [](cairo_t* cr, double w, double) {
-    roundButton(cr, w, hex(0x4a3aa8), [](cairo_t* cr, double c, double r) {
-      for (int side : {-1, 1}) {
-        Saved saved(cr);
-        cairo_translate(cr, c, c);
-        if (side > 0) cairo_rotate(cr, M_PI);
-        cairo_new_path(cr);
-        cairo_arc(cr, 0, 0, r * 0.45, M_PI * 1.1, M_PI * 1.8);
-        setColor(cr, tone::ink);
-        cairo_set_line_width(cr, r * 0.28);
-        cairo_stroke_preserve(cr);
-        setColor(cr, tone::cream);
-        cairo_set_line_width(cr, r * 0.13);
-        cairo_stroke(cr);
-        double a = M_PI * 1.8, hx = r * 0.45 * std::cos(a), hy = r * 0.45 * std::sin(a);
-        polygon(cr, {{hx - r * 0.05, hy - r * 0.25}, {hx + r * 0.25, hy + r * 0.1}, {hx - r * 0.22, hy + r * 0.14}});
-        symbolFill(cr, r);
-      }
-    });
-  });
-  add("images/pause.png", [](cairo_t* cr, double w, double) {
-    roundButton(cr, w, hex(0x4a3aa8), [](cairo_t* cr, double c, double r) {
-      for (int side : {-1, 1}) {
-        roundedRect(cr, c + side * r * 0.24 - r * 0.13, c - r * 0.42, r * 0.26, r * 0.84, r * 0.08);
-        symbolFill(cr, r);
-      }
-    });
-  });
-  add("images/sound.png", [](cairo_t* cr, double w, double) { roundButton(cr, w, hex(0x2a7a9a), speakerSymbol); });
-  add("images/music.png", [](cairo_t* cr, double w, double) { roundButton(cr, w, hex(0x8a3ab8), noteSymbol); });
+  add("images/paper.png", drawPaper);
+  add("images/window.png", drawWindow);
+  add("images/upgrade_panel.png", drawUpgradePanel);
+  add("images/market_panel.png", drawMarketPanel);
+  add("images/popup.png", drawPopup);
+  add("images/panel.png", drawPanel);
+  add("images/upgrade.png", drawUpgrade);
+  add("images/upgrade_point.png", drawUpgradePoint);
+  add("images/selected_spell.png", drawSelectedSpell);
+  add("images/close.png", drawClose);
+  add("images/back.png", drawBack);
+  add("images/continue.png", drawContinue);
+  add("images/main.png", drawMain);
+  add("images/menu.png", drawMenu);
+  add("images/return.png", drawReturn);
+  add("images/settings.png", drawSettings);
+  add("images/quit.png", drawQuit);
+  add("images/info.png", drawInfo);
+  add("images/gift.png", drawGift);
+  add("images/change.png", drawChange);
+  add("images/pause.png", drawPause);
+  add("images/sound.png", drawSound);
+  add("images/music.png", drawMusic);
   add("images/market.png", market);
-  for (bool on : {true, false}) {
-    add(on ? "images/on.png" : "images/off.png", [on](cairo_t* cr, double w, double h) {
-      roundedRect(cr, 6, 6, w - 12, h - 12, (h - 12) / 2);
-      fillShaded(cr, on ? hex(0x3aa84a) : hex(0x5a5670), 0.3);
-      cairo_new_path(cr);
-      roundedRect(cr, 6, 6, w - 12, h - 12, (h - 12) / 2);
-      goldTrim(cr, 4);
-      double kx = on ? w - h / 2 : h / 2;
-      cairo_new_path(cr);
-      cairo_arc(cr, kx, h / 2, h / 2 - 14, 0, 2 * M_PI);
-      paintShape(cr, tone::cream, 4, 0.2);
-      gloss(cr, kx, h / 2 - 8, 12, 6, 0.6);
-    });
-  }
-  for (bool on : {true, false}) {
-    add(on ? "images/radio_on.png" : "images/radio_off.png", [on](cairo_t* cr, double w, double) {
-      double c = w / 2;
-      if (on) {
-        glow(cr, c, c, c * 0.8, withAlpha(tone::goldLight, 0.7));
-        cairo_new_path(cr);
-        cairo_arc(cr, c, c, c * 0.38, 0, 2 * M_PI);
-        paintShape(cr, tone::gold, 4);
-        gloss(cr, c - 2, c - 6, 8, 4, 0.7);
-        return;
-      }
-      cairo_new_path(cr);
-      cairo_arc(cr, c, c, c - 8, 0, 2 * M_PI);
-      verticalGradient(cr, 8, w - 8, hex(0x0e0a26), hex(0x2a2260));
-      cairo_new_path(cr);
-      cairo_arc(cr, c, c, c - 8, 0, 2 * M_PI);
-      goldTrim(cr, 5);
-    });
-  }
-  add("images/slider.png", [](cairo_t* cr, double w, double h) {
-    polygon(cr, {{w / 2, h - 6}, {w - 8, h * 0.55}, {w - 8, 12}, {8, 12}, {8, h * 0.55}});
-    fillShaded(cr, tone::gold, 0.35);
-    outline(cr, 5);
-    cairo_new_path(cr);
-    polygon(cr, {{w / 2, h - 20}, {w - 20, h * 0.5}, {w - 20, 22}, {20, 22}, {20, h * 0.5}});
-    paintShape(cr, tone::ruby, 3, 0.35);
-    gloss(cr, w / 2, 26, 10, 5, 0.7);
-  });
-  add("images/progress_bg.png", [](cairo_t* cr, double w, double h) { trough(cr, w, h, w - 28, 40); });
-  add("images/xp_bar1.png", [](cairo_t* cr, double w, double h) { trough(cr, w, h, 254, 50); });
-  add("images/kc_bar.png", [](cairo_t* cr, double w, double h) { trough(cr, w, h, w - 24, h - 22); });
-  add("images/xp.png", [](cairo_t* cr, double w, double) { xpBadge(cr, w); });
-  add("images/kc.png", [](cairo_t* cr, double w, double) { coin(cr, w); });
-  add("images/platform.png", [](cairo_t* cr, double w, double) { platform(cr, w); });
-  add("images/feet.png", [](cairo_t* cr, double, double) { footprints(cr); });
-  add("images/wave.png", [](cairo_t* cr, double w, double) { waveMarker(cr, w); });
-  add("images/reward.png", [](cairo_t* cr, double w, double) { reward(cr, w); });
+  add("images/on.png", [](cairo_t* cr, double w, double h) { drawSwitch(cr, w, h, true); });
+  add("images/off.png", [](cairo_t* cr, double w, double h) { drawSwitch(cr, w, h, false); });
+  add("images/radio_on.png", [](cairo_t* cr, double w, double) { drawRadio(cr, w, true); });
+  add("images/radio_off.png", [](cairo_t* cr, double w, double) { drawRadio(cr, w, false); });
+  add("images/slider.png", drawSlider);
+  add("images/progress_bg.png", drawProgressBg);
+  add("images/xp_bar1.png", drawXpBar1);
+  add("images/kc_bar.png", drawKcBar);
+  add("images/xp.png", drawXp);
+  add("images/kc.png", drawKc);
+  add("images/platform.png", drawPlatform);
+  add("images/feet.png", drawFeet);
+  add("images/wave.png", drawWave);
+  add("images/reward.png", drawReward);
   add("images/arrow.png", tutorialArrow);
   add("images/logo3.png", logo);
   add("images/tr.png", turkishFlag);
   add("images/en.png", englishFlag);
   jobs.push_back({"images/numbers.png", [](Image& image) { drawDigits(image, tone::cream, hex(0x8a7ad8)); }});
   jobs.push_back({"images/redNumbers.png", [](Image& image) { drawDigits(image, hex(0xff5a4a), hex(0x8a1a2a)); }});
-  jobs.push_back({"images/progress.png", [](Image& image) {
-                    slicedBar(image, assetAt("images/progress.png"), hex(0x2ac8a8), tone::gold);
-                  }});
+  jobs.push_back({"images/progress.png",
+                  [](Image& image) { slicedBar(image, assetAt("images/progress.png"), hex(0x2ac8a8), tone::gold); }});
   jobs.push_back({"images/xp_prog.png", [](Image& image) {
                     slicedBar(image, assetAt("images/xp_prog.png"), hex(0xe0602a), tone::goldLight);
                   }});

@@ -21,15 +21,12 @@ struct ShootballRow {
 
 // The catalogue's colours, tiers and rarities, row by row.
 const ShootballRow kShootballs[17] = {
-    {{0, 1, 0}, 1, Rarity::Base},           {{1, 1, 0}, 1, Rarity::Common},
-    {{0, 1, 1}, 1, Rarity::Common},         {{0.2, 0.2, 0}, 2, Rarity::Common},
-    {{1, 0.7, 0.2}, 2, Rarity::Common},     {{0.5, 0.5, 0.5}, 2, Rarity::Common},
-    {{1, 0.1, 0.1}, 2, Rarity::Common},     {{1, 0.3, 1}, 2, Rarity::Common},
-    {{0, 0.2, 0.2}, 3, Rarity::Rare},       {{0.05, 0.7, 0.4}, 3, Rarity::Rare},
-    {{0, 0.2, 1}, 3, Rarity::Rare},         {{0.54, 0.32, 0.17}, 3, Rarity::Epic},
-    {{0.77, 0.54, 0.1}, 4, Rarity::Epic},   {{0.32, 0.17, 0.54}, 4, Rarity::Epic},
-    {{0.8, 0.7, 0.2}, 4, Rarity::Epic},     {{0.6, 0.2, 1}, 4, Rarity::Legendary},
-    {{1, 0.2, 0}, 5, Rarity::Legendary},
+    {{0, 1, 0}, 1, Rarity::Base},          {{1, 1, 0}, 1, Rarity::Common},        {{0, 1, 1}, 1, Rarity::Common},
+    {{0.2, 0.2, 0}, 2, Rarity::Common},    {{1, 0.7, 0.2}, 2, Rarity::Common},    {{0.5, 0.5, 0.5}, 2, Rarity::Common},
+    {{1, 0.1, 0.1}, 2, Rarity::Common},    {{1, 0.3, 1}, 2, Rarity::Common},      {{0, 0.2, 0.2}, 3, Rarity::Rare},
+    {{0.05, 0.7, 0.4}, 3, Rarity::Rare},   {{0, 0.2, 1}, 3, Rarity::Rare},        {{0.54, 0.32, 0.17}, 3, Rarity::Epic},
+    {{0.77, 0.54, 0.1}, 4, Rarity::Epic},  {{0.32, 0.17, 0.54}, 4, Rarity::Epic}, {{0.8, 0.7, 0.2}, 4, Rarity::Epic},
+    {{0.6, 0.2, 1}, 4, Rarity::Legendary}, {{1, 0.2, 0}, 5, Rarity::Legendary},
 };
 
 void drawShootball(Image& image, const ShootballRow& ball) {
@@ -62,7 +59,9 @@ void drawShootball(Image& image, const ShootballRow& ball) {
     cairo_new_path(cr);
     cairo_arc(cr, 0, 0, r + 5, 0, 2 * M_PI);
     cairo_restore(cr);
-    Rgb band = ball.rarity >= Rarity::Epic ? tone::gold : ball.rarity == Rarity::Rare ? hex(0xdfe8ff) : lighter(color, 0.55);
+    Rgb band = ball.rarity >= Rarity::Epic   ? tone::gold
+               : ball.rarity == Rarity::Rare ? hex(0xdfe8ff)
+                                             : lighter(color, 0.55);
     setColor(cr, tone::ink);
     cairo_set_line_width(cr, 7);
     cairo_stroke_preserve(cr);
@@ -279,7 +278,8 @@ void hexGrid(cairo_t* cr, double c, double radius, double size, Rgb color, doubl
     for (int col = -8; col <= 8; ++col) {
       double x = c + col * size * 1.5, y = c + row * h + (col % 2 ? h / 2 : 0);
       cairo_new_path(cr);
-      for (int k = 0; k < 6; ++k) cairo_line_to(cr, x + size * std::cos(k * M_PI / 3), y + size * std::sin(k * M_PI / 3));
+      for (int k = 0; k < 6; ++k)
+        cairo_line_to(cr, x + size * std::cos(k * M_PI / 3), y + size * std::sin(k * M_PI / 3));
       cairo_close_path(cr);
       double d = std::hypot(x - c, y - c) / radius;
       setColor(cr, withAlpha(color, color.a * std::clamp(d * d, 0.15, 1.0)));
@@ -435,8 +435,8 @@ enum class BoxKind { Character, Shootball, Lucky };
 
 struct BoxStyle {
   BoxKind kind;
-  Rgb color;   // the rarity or tier colour
-  int grade;   // 1 to 4
+  Rgb color;  // the rarity or tier colour
+  int grade;  // 1 to 4
 };
 
 BoxStyle boxStyle(int number) {
@@ -450,7 +450,8 @@ void boxRays(cairo_t* cr, double cx, double cy, double radius, Rgb color, double
   Rgb light = lighter(color, 0.6);
   for (int i = 0; i < 14; ++i) {
     double a = -M_PI / 2 + (i - 6.5) * 0.2;
-    polygon(cr, {{cx, cy}, {cx + radius * std::cos(a - 0.05), cy + radius * std::sin(a - 0.05)},
+    polygon(cr, {{cx, cy},
+                 {cx + radius * std::cos(a - 0.05), cy + radius * std::sin(a - 0.05)},
                  {cx + radius * std::cos(a + 0.05), cy + radius * std::sin(a + 0.05)}});
     // Each ray fades out before the frame's edge.
     cairo_pattern_t* p = cairo_pattern_create_radial(cx, cy, 0, cx, cy, radius);
@@ -613,11 +614,13 @@ void addItemArt(Jobs& jobs) {
   jobs.push_back({"images/splitter.png", drawSplitter});
   jobs.push_back({"images/magnet.png", drawMagnet});
   jobs.push_back({"images/barrier.png", [](Image& image) {
-                    eachFrame(image, assetAt("images/barrier.png"), [&](int frame) { drawBarrierFrame(image.cr(), frame); });
+                    eachFrame(image, assetAt("images/barrier.png"),
+                              [&](int frame) { drawBarrierFrame(image.cr(), frame); });
                   }});
   jobs.push_back({"images/barrier_explosion.png", [](Image& image) {
                     const Asset& layout = assetAt("images/barrier_explosion.png");
-                    eachFrame(image, layout, [&](int frame) { drawBarrierBurst(image.cr(), frame, layout.frameCount); });
+                    eachFrame(image, layout,
+                              [&](int frame) { drawBarrierBurst(image.cr(), frame, layout.frameCount); });
                   }});
   for (const char* kind : {"dot", "spark", "star", "ring", "smoke", "flame", "snow"}) {
     std::string name = kind;

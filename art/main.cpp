@@ -70,11 +70,16 @@ std::optional<Options> parseOptions(int argc, char** argv) {
       return std::nullopt;
     }
     std::string value = argv[++i];
-    if (arg == "--out") options.outDir = value;
-    else if (arg == "--contact-sheet") options.contactSheet = value;
-    else if (arg == "--theme-wav") options.themeWav = value;
-    else if (arg == "--only") options.only = value;
-    else if (arg == "--font") options.font = value;
+    if (arg == "--out")
+      options.outDir = value;
+    else if (arg == "--contact-sheet")
+      options.contactSheet = value;
+    else if (arg == "--theme-wav")
+      options.themeWav = value;
+    else if (arg == "--only")
+      options.only = value;
+    else if (arg == "--font")
+      options.font = value;
     else {
       std::fprintf(stderr, "kz_art: unknown option %s\n", arg.c_str());
       return std::nullopt;
@@ -102,8 +107,8 @@ bool jobsMatchManifest(const Jobs& jobs) {
   for (const Asset& asset : assets) {
     int count = drawn.count(asset.path) ? drawn[asset.path] : 0;
     if (count != 1) {
-      std::fprintf(stderr, "kz_art: %.*s is drawn %d times\n", static_cast<int>(asset.path.size()),
-                   asset.path.data(), count);
+      std::fprintf(stderr, "kz_art: %.*s is drawn %d times\n", static_cast<int>(asset.path.size()), asset.path.data(),
+                   count);
       ok = false;
     }
   }

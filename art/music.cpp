@@ -53,7 +53,8 @@ std::size_t sampleAt(double seconds) { return static_cast<std::size_t>(std::max(
 
 // Noise seeds follow the place in the bar, so that equal bars sound the same.
 std::uint64_t seedAt(double start, int voice) {
-  return static_cast<std::uint64_t>(std::lround(std::fmod(start, kBar) * 1000)) * 1009 + static_cast<std::uint64_t>(voice);
+  return static_cast<std::uint64_t>(std::lround(std::fmod(start, kBar) * 1000)) * 1009 +
+         static_cast<std::uint64_t>(voice);
 }
 
 // Attack, hold and release: the loudness of a held note at time t.
@@ -96,7 +97,8 @@ void pad(Stereo& out, double start, double length, const std::vector<int>& chord
       double fd = f * (1 + detune[d]);
       for (std::size_t i = sampleAt(start), end = sampleAt(start + length + 1.0); i < end; ++i) {
         double t = static_cast<double>(i) / kRate - start;
-        double s = std::sin(2 * M_PI * fd * t) + 0.25 * std::sin(4 * M_PI * fd * t) + 0.06 * std::sin(6 * M_PI * fd * t);
+        double s =
+            std::sin(2 * M_PI * fd * t) + 0.25 * std::sin(4 * M_PI * fd * t) + 0.06 * std::sin(6 * M_PI * fd * t);
         double swell = 1 + 0.15 * std::sin(2 * M_PI * 0.2 * (t + start));
         out.add(i, s * swell * envelope(t, length, 0.7, 1.0) * volume, pans[d]);
       }
@@ -169,7 +171,8 @@ void chime(Stereo& out, double start, int midi, double volume) {
   double f = frequency(midi);
   for (std::size_t i = sampleAt(start), end = sampleAt(start + 2.5); i < end; ++i) {
     double t = static_cast<double>(i) / kRate - start;
-    double s = std::sin(2 * M_PI * f * t) * std::exp(-t / 0.9) + 0.35 * std::sin(2 * M_PI * f * 2.76 * t) * std::exp(-t / 0.35);
+    double s = std::sin(2 * M_PI * f * t) * std::exp(-t / 0.9) +
+               0.35 * std::sin(2 * M_PI * f * 2.76 * t) * std::exp(-t / 0.35);
     out.add(i, s * volume * std::min(1.0, t / 0.003), -0.4);
   }
 }
@@ -181,14 +184,14 @@ struct Chord {
   int root;              // bass note
 };
 
-const Chord kD{{50, 54, 57, 62}, 38}, kBm{{47, 50, 54, 59}, 35}, kG{{43, 50, 55, 59}, 43},
-    kA{{45, 52, 57, 61}, 45}, kFsm{{42, 49, 54, 57}, 42}, kEm{{40, 47, 52, 55}, 40};
+const Chord kD{{50, 54, 57, 62}, 38}, kBm{{47, 50, 54, 59}, 35}, kG{{43, 50, 55, 59}, 43}, kA{{45, 52, 57, 61}, 45},
+    kFsm{{42, 49, 54, 57}, 42}, kEm{{40, 47, 52, 55}, 40};
 
 const std::array<const Chord*, kBars> kChords = {
-    &kD, &kBm, &kG, &kA, &kA,                             // intro
-    &kD, &kA, &kBm, &kFsm, &kG, &kD, &kG, &kA,            // first verse
-    &kBm, &kG, &kD, &kA, &kBm, &kG, &kEm, &kA,            // the rising middle (the repeat starts here)
-    &kD, &kA, &kBm, &kFsm, &kG, &kD, &kEm, &kA,           // second verse, leading back to the middle
+    &kD,  &kBm, &kG,  &kA,   &kA,                   // intro
+    &kD,  &kA,  &kBm, &kFsm, &kG,  &kD, &kG,  &kA,  // first verse
+    &kBm, &kG,  &kD,  &kA,   &kBm, &kG, &kEm, &kA,  // the rising middle (the repeat starts here)
+    &kD,  &kA,  &kBm, &kFsm, &kG,  &kD, &kEm, &kA,  // second verse, leading back to the middle
 };
 
 struct Note {
@@ -308,7 +311,8 @@ void put32(std::FILE* file, std::uint32_t v) {
 
 // Mixes the parts of bars [first, last) into a buffer starting at `origin`;
 // with `ring`, sound past the end wraps round to the start.
-Stereo mixBars(const std::vector<Stereo>& parts, int first, int last, std::size_t origin, std::size_t length, bool ring) {
+Stereo mixBars(const std::vector<Stereo>& parts, int first, int last, std::size_t origin, std::size_t length,
+               bool ring) {
   Stereo mix(origin, length);
   for (int bar = first; bar < last; ++bar) {
     const Stereo& part = parts[static_cast<std::size_t>(bar)];

@@ -255,15 +255,6 @@ void useFont(cairo_t* cr, double size) {
 
 void setFontFile(std::string path) { fontFile() = std::move(path); }
 
-double textWidth(cairo_t* cr, std::string_view text, double size) {
-  Saved saved(cr);
-  useFont(cr, size);
-  std::string s(text);
-  cairo_text_extents_t extents;
-  cairo_text_extents(cr, s.c_str(), &extents);
-  return extents.x_advance;
-}
-
 void drawText(cairo_t* cr, std::string_view text, double cx, double cy, const TextStyle& style) {
   Saved saved(cr);
   useFont(cr, style.size);
@@ -295,7 +286,5 @@ double Dice::unit() {
 }
 
 double Dice::range(double low, double high) { return low + (high - low) * unit(); }
-
-int Dice::whole(int low, int high) { return low + static_cast<int>(unit() * (high - low + 1)); }
 
 }  // namespace kz::art

@@ -116,8 +116,6 @@ struct TextStyle {
 };
 // Text in the game's font, centred on (cx, cy).
 void drawText(cairo_t* cr, std::string_view text, double cx, double cy, const TextStyle& style);
-// The width the text takes at that size.
-double textWidth(cairo_t* cr, std::string_view text, double size);
 
 // The game's font file, read by every drawing thread; set once before drawing.
 void setFontFile(std::string path);
@@ -126,9 +124,8 @@ void setFontFile(std::string path);
 class Dice {
  public:
   explicit Dice(std::uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ull + 0x1234567ull) {}
-  double unit();                        // [0, 1)
+  double unit();                          // [0, 1)
   double range(double low, double high);  // [low, high)
-  int whole(int low, int high);         // low..high, both included
 
  private:
   std::uint64_t state_;

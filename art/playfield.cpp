@@ -19,11 +19,11 @@ struct Land {
 };
 
 const Land kMeadow{hex(0x1f2f5a), hex(0x2f5a55), hex(0x9a8a7a), hex(0x3f7a5a), hex(0x1f4a4a),
-                   hex(0xffc8e0), hex(0xffe38a), false, false, 1};
+                   hex(0xffc8e0), hex(0xffe38a), false,         false,         1};
 const Land kBadlands{hex(0x2a1a3a), hex(0x5a2a3a), hex(0x8a6a5a), hex(0x6a3a3a), hex(0x3a1a2a),
-                     hex(0xff9a3a), hex(0xff7a2a), true, false, 2};
+                     hex(0xff9a3a), hex(0xff7a2a), true,          false,         2};
 const Land kFrost{hex(0x1a2a5a), hex(0x3a5a8a), hex(0xc8d8f0), hex(0x6a8ab8), hex(0x2a4a7a),
-                  hex(0xe8f4ff), hex(0xbfe8ff), false, true, 3};
+                  hex(0xe8f4ff), hex(0xbfe8ff), false,         true,          3};
 
 double pathCenter(double y) { return 540 + 110 * std::sin(y / 520.0) + 40 * std::sin(y / 190.0); }
 
@@ -39,13 +39,15 @@ void ground(cairo_t* cr, double w, double h, const Land& land) {
   Dice dice(land.seed * 101);
   for (int i = 0; i < 60; ++i) {
     double x = dice.range(0, w), y = dice.range(0, h), r = dice.range(120, 320);
-    glow(cr, x, y, r, dice.unit() < 0.5 ? withAlpha(lighter(land.groundBottom, 0.2), 0.18) : withAlpha(tone::night, 0.22));
+    glow(cr, x, y, r,
+         dice.unit() < 0.5 ? withAlpha(lighter(land.groundBottom, 0.2), 0.18) : withAlpha(tone::night, 0.22));
   }
 }
 
 void road(cairo_t* cr, double h, const Land& land) {
   auto edge = [&](double side) {
-    for (double y = -20; y <= h + 20; y += 20) cairo_line_to(cr, pathCenter(y) + side * (150 + 18 * std::sin(y / 90.0)), y);
+    for (double y = -20; y <= h + 20; y += 20)
+      cairo_line_to(cr, pathCenter(y) + side * (150 + 18 * std::sin(y / 90.0)), y);
   };
   cairo_new_path(cr);
   edge(-1);
@@ -196,7 +198,8 @@ void drawKorvel(Image& image) {
   glow(cr, c, c, 400, withAlpha(tone::goldLight, 0.55));
   for (int i = 0; i < 24; ++i) {
     double a = 2 * M_PI * i / 24;
-    polygon(cr, {{c, c}, {c + 398 * std::cos(a - 0.05), c + 398 * std::sin(a - 0.05)},
+    polygon(cr, {{c, c},
+                 {c + 398 * std::cos(a - 0.05), c + 398 * std::sin(a - 0.05)},
                  {c + 398 * std::cos(a + 0.05), c + 398 * std::sin(a + 0.05)}});
     cairo_pattern_t* ray = cairo_pattern_create_radial(c, c, 300, c, c, 398);
     cairo_pattern_add_color_stop_rgba(ray, 0, 1, 0.92, 0.6, 0.6);
@@ -275,7 +278,8 @@ void mountains(cairo_t* cr, double w, double baseY, double height, Rgb color, st
     double peakX = x + dice.range(170, 260), peakY = baseY - dice.range(0.6, 1.0) * height;
     double nextX = peakX + dice.range(170, 260), nextY = baseY - dice.range(0.1, 0.3) * height;
     cairo_curve_to(cr, x + (peakX - x) * 0.45, y - (y - peakY) * 0.2, peakX - 26, peakY + 8, peakX, peakY);
-    cairo_curve_to(cr, peakX + 26, peakY + 8, nextX - (nextX - peakX) * 0.45, nextY - (nextY - peakY) * 0.2, nextX, nextY);
+    cairo_curve_to(cr, peakX + 26, peakY + 8, nextX - (nextX - peakX) * 0.45, nextY - (nextY - peakY) * 0.2, nextX,
+                   nextY);
     x = nextX;
     y = nextY;
   }
@@ -290,7 +294,9 @@ void castle(cairo_t* cr, double cx, double baseY, Rgb color) {
   auto tower = [&](double x, double width, double height) {
     roundedRect(cr, x - width / 2, baseY - height, width, height, 4);
     paintShape(cr, color, 6, 0.25);
-    polygon(cr, {{x - width / 2 - 10, baseY - height}, {x, baseY - height - width * 1.1}, {x + width / 2 + 10, baseY - height}});
+    polygon(cr, {{x - width / 2 - 10, baseY - height},
+                 {x, baseY - height - width * 1.1},
+                 {x + width / 2 + 10, baseY - height}});
     paintShape(cr, darker(tone::ruby, 0.35), 6, 0.25);
     roundedRect(cr, x - 7, baseY - height + 30, 14, 24, 7);
     setColor(cr, tone::goldLight);

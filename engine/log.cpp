@@ -6,10 +6,17 @@
 
 namespace engine {
 
+namespace {
+std::FILE* logFile = nullptr;  // standard output
+}
+
+void setLogFile(std::FILE* file) { logFile = file; }
+
 void log(std::string_view line) {
-  std::fwrite(line.data(), 1, line.size(), stdout);
-  std::fputc('\n', stdout);
-  std::fflush(stdout);
+  std::FILE* out = logFile ? logFile : stdout;
+  std::fwrite(line.data(), 1, line.size(), out);
+  std::fputc('\n', out);
+  std::fflush(out);
 }
 
 void logOnce(std::string_view line) {

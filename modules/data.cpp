@@ -341,12 +341,17 @@ bool Database::save(const SaveRecord& record) {
 
 std::optional<json> Database::load() {
   auto result = storage_.load(kCabinet);
+  // A file that cannot be used is kept beside the new one, so a player's
+  // progress is never destroyed silently.
+  auto file = storage_.fileOf(kCabinet);
+  std::error_code ec;
   if (result == engine::LoadResult::invalid) {
-    // Keep the broken file beside the new one, so nothing is lost silently.
-    auto file = storage_.fileOf(kCabinet);
-    std::error_code ec;
     std::filesystem::copy_file(file, file.string() + ".bad", std::filesystem::copy_options::overwrite_existing, ec);
     engine::log("ERROR: database.txt is not valid JSON; kept as database.txt.bad");
+  } else if (result == engine::LoadResult::unreadable) {
+    std::filesystem::rename(file, file.string() + ".bad", ec);
+    engine::log(ec ? "ERROR: database.txt cannot be read or moved aside"
+                   : "ERROR: database.txt cannot be read; moved aside as database.txt.bad");
   }
   auto value = storage_.get(kCabinet, kKey);
   if (value && value->is_object()) return value;

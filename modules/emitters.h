@@ -12,7 +12,7 @@ struct Emitters {
   engine::EmitterParams die;           // burst when the player's or the boss's death fade ends
   engine::EmitterParams dieMini;       // small burst where an enemy dies
   engine::EmitterParams laser1;        // the laser's beam
-  engine::EmitterParams laser2;        // the evolved laser's beams
+  engine::EmitterParams laser2;        // the flare at the foot of each beam
   engine::EmitterParams laserline;     // the laser's line
   engine::EmitterParams explosive;     // grenade and missile blasts
   engine::EmitterParams missileFlame;  // the missile's trail

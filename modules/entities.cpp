@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "modules/abilities.h"
+#include "modules/boss.h"
+#include "modules/enemies.h"
 #include "modules/character.h"
 #include "modules/mortality.h"
 #include "modules/player.h"
@@ -14,6 +16,24 @@ namespace kz {
 namespace {
 
 const char* kBackgroundFiles[3] = {"images/bg.png", "images/map_to2.png", "images/map_2.png"};
+
+// The wave compositions, the same for every level: for each wave its five
+// lines, each in queue order.
+const std::vector<std::vector<std::vector<const char*>>> kWaves{
+    {{"normal"}},
+    {{"normal"}, {"paladin"}, {"normal"}, {"warrior"}},
+    {{"warrior", "normal"}, {"paladin", "normal"}, {"warrior", "paladin"}, {"normal", "normal"}, {"warrior"}},
+    {{"normal", "wizard", "normal", "normal"},
+     {"paladin", "wizard", "normal"},
+     {"warrior", "normal", "wizard"},
+     {"warrior", "wizard", "paladin"},
+     {"wizard", "paladin", "paladin"}},
+    {{"normal", "wizard", "normal", "warrior", "warrior"},
+     {"paladin", "wizard", "normal", "warrior", "normal"},
+     {"warrior", "wizard", "warrior", "normal", "warrior"},
+     {"warrior", "wizard", "warrior", "warrior", "paladin"},
+     {"paladin", "paladin", "wizard", "warrior", "warrior"}},
+};
 
 // The stages that open one sub-panel of the hub for a single frame.
 bool isOneFrameStage(const std::string& stage) {
@@ -60,6 +80,8 @@ Entities::Entities(Game& g) : game(g), group(engine::newGroup(g.root())) {
       },
       pauseButton);
   player = Player::create(game, *this);
+  boss = Boss::create(game, *this);
+  createEnemies();
 }
 
 Entities::~Entities() {
@@ -108,6 +130,31 @@ void Entities::placeArrows(TutorialArrow& arrow, int tick) {
 
 void Entities::spawnPlayer() { player->spawn(); }
 
+void Entities::spawnBoss() { boss->spawn(); }
+
+void Entities::createEnemies() {
+  // The group being replaced may be the one running this frame's update; it
+  // is let go at the start of the next.
+  retiredEnemies_ = std::move(enemies);
+  enemies = std::make_unique<Enemies>(*this, game);
+}
+
+void Entities::spawnEnemy(int wave) {
+  wave = std::clamp(wave, 1, 5);
+  if (enemies) enemies->removeAll();
+  createEnemies();
+  enemies->getReadyToSpawn(wave * wave);
+  const auto& lines = kWaves[size_t(wave - 1)];
+  for (size_t line = 0; line < lines.size(); ++line)
+    for (const char* kind : lines[line]) enemies->prepareSpawn(0, 500, kind, int(line) + 1);
+  enemies->spawning = true;
+}
+
+void Entities::endAttempt() {
+  enemies->removeAll();
+  boss->visible = false;
+}
+
 void Entities::chooseBackground() {
   const std::string& stage = game.stage;
   if (stage != "fight" && stage != "panel") return;
@@ -143,9 +190,11 @@ void Entities::playKorvel(double ms) {
 
 void Entities::update(double dt) {
   double ms = dt * kFrameUnitMs;
+  retiredEnemies_.reset();
   korvel->toBack();
   chooseBackground();
   background->toBack();
+  enemies->update(ms);
   // Each one-frame stage opens its part of the hub, then the hub holds the stage.
   if (isOneFrameStage(game.stage)) game.stage = "panel";
   playKorvel(ms);
@@ -178,6 +227,16 @@ void Entities::dump(nlohmann::json& out) const {
                    {"firing", player->skillSet->skill(16).active},
                    {"reviveAmount", player->reviveAmount},
                    {"died", player->died}};
+  out["enemies"] = enemies->enemyLeft();
+  out["enemiesLeft"] = enemies->left;
+  out["boss"] = {{"visible", boss->visible},
+                 {"curHealth", boss->mortality->curHealth},
+                 {"maxHealth", boss->mortality->maxHealth},
+                 {"curShield", boss->abilities->curShield},
+                 {"curEnergy", boss->abilities->curEnergy},
+                 {"curLevel", boss->abilities->curLevel},
+                 {"raged", boss->raged},
+                 {"ultimate", boss->casting ? boss->ultimate : ""}};
   out["background"] = background->name;
   out["korvelAlpha"] = korvel->alpha;
 }

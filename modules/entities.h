@@ -7,12 +7,15 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "modules/game.h"
 
 namespace kz {
 
 class Player;
+class Boss;
+class Enemies;
 
 // A tutorial arrow bobbing 40 units above and below its base.
 struct TutorialArrow {
@@ -36,8 +39,17 @@ class Entities : public World {
   TutorialArrow arrow1, arrow2;
   std::shared_ptr<engine::Image> pauseButton;
   std::shared_ptr<Player> player;
+  std::shared_ptr<Boss> boss;
+  std::unique_ptr<Enemies> enemies;
 
   void spawnPlayer();
+  void spawnBoss();
+  // Replaces the enemy group by a new one.
+  void createEnemies();
+  // Starts wave w: w × w enemies in the lines of the wave's composition.
+  void spawnEnemy(int wave);
+  // The attempt is over: every enemy leaves and the boss hides.
+  void endAttempt();
   void startArrow(TutorialArrow& arrow);
   void stopArrow(TutorialArrow& arrow);
   double backgroundRestY() const { return game.cy - 425; }
@@ -52,6 +64,7 @@ class Entities : public World {
   void placeArrows(TutorialArrow& arrow, int tick);
   void chooseBackground();
   void playKorvel(double ms);
+  std::unique_ptr<Enemies> retiredEnemies_;
 };
 
 }  // namespace kz

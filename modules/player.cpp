@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "modules/abilities.h"
+#include "modules/boss.h"
 #include "modules/character.h"
 #include "modules/emitters.h"
 #include "modules/entities.h"
@@ -195,6 +196,7 @@ void Player::walkToNextLevel(double dt) {
     m.velY = 0;
     body.setScale(1);
     character->setSequence(bodyStandSequence);
+    world.boss->visible = false;
     game.stage = "paneltoreward";
     game.level += 1;
     game.wave = 1;
@@ -256,6 +258,7 @@ void Player::frame() {
       game.stage = "levelpass";
       world.korvelDelay = 2000;
     } else {
+      world.endAttempt();
       game.wave = 1;
       game.over = true;
       game.stage = "paneltoreward";

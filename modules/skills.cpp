@@ -192,7 +192,9 @@ void Skills::createSkill(SkillEntry entry) {
   for (size_t slot = 0; slot < 3; ++slot)
     if (game_.data.selectedSkills[slot] == id && record->isSpell() && id != 16) selected[slot] = record.get();
   if (record->isSpell()) record->buildButton(*owner_.hud->group, mask);
-  list[size_t(id - 1)] = std::move(record);
+  auto& place = list[size_t(id - 1)];
+  if (place && place->hud) place->hud->removeSelf();  // a record built anew replaces the old one whole
+  place = std::move(record);
 }
 
 void Skills::createSkills() {

@@ -3,9 +3,12 @@
 // of its life, so that it can be looked at. Set KZ_EMITTER_PREVIEW to a
 // directory to keep the pictures (one PNG per effect).
 
+#include "modules/emitters.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -22,7 +25,6 @@
 #include "engine/assets.h"
 #include "engine/emitter.h"
 #include "engine/runtime.h"
-#include "modules/emitters.h"
 
 namespace fs = std::filesystem;
 
@@ -96,9 +98,13 @@ void stepFor(engine::Runtime& rt, double ms) {
   for (int i = 0; i < int(std::lround(ms / engine::kFrameMs)); ++i) step(rt);
 }
 
+struct EmittersRun : ::testing::Test {
+  EmittersRun() { engine::setAssetRoot(KZ_ASSET_DIR); }
+  ~EmittersRun() override { engine::releaseAssets(); }
+};
+
 // Every user builds its emitter stopped and starts it when the effect is due.
-TEST(EmittersPresets, EachShowsAtOnceAndEndsWhenItsUserNeedsIt) {
-  engine::setAssetRoot(KZ_ASSET_DIR);
+TEST_F(EmittersRun, EachShowsAtOnceAndEndsWhenItsUserNeedsIt) {
   for (const Use& use : kUses) {
     SCOPED_TRACE(use.name);
     engine::Runtime rt(3);
@@ -131,7 +137,7 @@ TEST(EmittersPresets, EachShowsAtOnceAndEndsWhenItsUserNeedsIt) {
 constexpr int kCells = 4;
 constexpr double kCellScale = 0.5;
 const double kPlayerX = 540, kPlayerY = 1520;  // where a fight puts the player
-const double kTopLine = 400;                  // where bombs and the magnet stop
+const double kTopLine = 400;                   // where bombs and the magnet stop
 
 // Called each frame with the seconds since the effect began (below 0: not yet).
 using Driver = std::function<void(double age)>;
@@ -183,7 +189,8 @@ std::shared_ptr<engine::Image> addPlayer(engine::Group& field) {
 
 // The outline of a box that a spell acts on, to judge the effect's size by.
 void addBox(engine::Group& field, double x, double y, double w, double h) {
-  auto line = engine::newLine(field, {{-w / 2, -h / 2}, {w / 2, -h / 2}, {w / 2, h / 2}, {-w / 2, h / 2}, {-w / 2, -h / 2}}, 3);
+  auto line =
+      engine::newLine(field, {{-w / 2, -h / 2}, {w / 2, -h / 2}, {w / 2, h / 2}, {-w / 2, h / 2}, {-w / 2, -h / 2}}, 3);
   line->x = x;
   line->y = y;
   line->setStrokeColor(0.4, 0.9, 0.4, 0.5);
@@ -199,7 +206,7 @@ std::shared_ptr<engine::Group> spellGroup(engine::Group& field, double x, double
 Driver laser(engine::Group& field, bool evolved) {
   auto objs = spellGroup(field, kPlayerX, kPlayerY);
   std::vector<std::shared_ptr<engine::Emitter>> list = {stoppedEmitter(*objs, &Emitters::laser1, 0, -760),
-                                                         stoppedEmitter(*objs, &Emitters::laser2, 0, 0)};
+                                                        stoppedEmitter(*objs, &Emitters::laser2, 0, 0)};
   if (evolved) {
     for (double side : {-1.0, 1.0}) {
       list.push_back(stoppedEmitter(*objs, &Emitters::laser1, 150 * side, -910));
@@ -262,14 +269,16 @@ Driver shootballs(engine::Group& field) {
   };
 }
 
+// The player walks to and fro at about its fighting speed.
+double walkX(double age) { return kPlayerX + 160 * std::sin(age * 2.5); }
+
 Driver legendaryAura(engine::Group& field) {
   auto body = addPlayer(field);
-  auto aura = stoppedEmitter(field, &Emitters::legendary, kPlayerX, kPlayerY + 80);
-  // The player walks to and fro, as it does in a fight, with the aura at its feet.
+  auto aura = stoppedEmitter(field, &Emitters::legendary, kPlayerX, kPlayerY + 80);  // at its feet
   return [aura, body](double age) {
     if (age < 0) return;
     aura->start();
-    body->x = aura->x = kPlayerX + 160 * std::sin(age * 2.5);
+    body->x = aura->x = walkX(age);
   };
 }
 
@@ -304,30 +313,96 @@ Driver splitterBurst(engine::Group& field) {
   return startAtZero({left, right});
 }
 
-Driver plain(engine::Group& field, Preset preset, double x, double y) { return startAtZero({stoppedEmitter(field, preset, x, y)}); }
+Driver plain(engine::Group& field, Preset preset, double x, double y) {
+  return startAtZero({stoppedEmitter(field, preset, x, y)});
+}
 
 std::vector<Scene> scenes() {
   using P = Scene::Probe;
   return {
-      {"levelup", {kPlayerX, kPlayerY - 100, 2.5}, {0.15, 0.35, 0.6, 0.95}, [](engine::Group& f) {
+      {"levelup",
+       {kPlayerX, kPlayerY - 100, 2.5},
+       {0.15, 0.35, 0.6, 0.95},
+       [](engine::Group& f) {
          addPlayer(f);
          return plain(f, &Emitters::levelup, kPlayerX, kPlayerY + 80);
-       }, {P{1, kPlayerX, kPlayerY + 40, 40, true}, P{3, kPlayerX, kPlayerY - 220, 140, false}}},
-      {"legendary_aura", {kPlayerX, kPlayerY, 2.5}, {0.5, 1, 2, 4}, legendaryAura, {P{3, 453, kPlayerY + 95, 12, true}}},
-      {"legendary_trail", kWholeField, {0.3, 0.6, 0.9, 1.2}, shootballs, {P{3, 360, 560, 30, true}, P{3, 360, 330, 30, false}}},
-      {"die", {kPlayerX, kPlayerY - 150, 1.5}, {0.1, 0.3, 0.6, 0.95}, [](engine::Group& f) { return plain(f, &Emitters::die, kPlayerX, kPlayerY); }, {P{1, kPlayerX, kPlayerY, 20, true}, P{3, kPlayerX, kPlayerY - 120, 300, false}}},
-      {"dieMini", {kPlayerX, kTopLine, 3}, {0.05, 0.15, 0.3, 0.45}, [](engine::Group& f) { return plain(f, &Emitters::dieMini, kPlayerX, kTopLine); }, {P{0, kPlayerX, kTopLine, 10, true}, P{3, kPlayerX, kTopLine, 120, false}}},
-      {"laser", kWholeField, {0.1, 0.5, 1, 2}, [](engine::Group& f) { return laser(f, false); }, {P{3, kPlayerX, 150, 10, true}, P{3, kPlayerX, 1000, 10, true}, P{3, 300, 1000, 30, false}}},
-      {"triple_laser", kWholeField, {0.1, 0.5, 1, 2}, [](engine::Group& f) { return laser(f, true); }, {P{3, kPlayerX - 150, 200, 10, true}, P{3, kPlayerX + 150, 200, 10, true}, P{3, 200, 1000, 30, false}}},
-      {"grenade_blast", {kPlayerX, kTopLine + 150, 2}, {0.05, 0.15, 0.35, 0.6}, [](engine::Group& f) { return blast(f, 1); }, {P{1, kPlayerX, kTopLine, 20, true}, P{1, 790, kTopLine, 20, false}}},
-      {"missile_blast", {kPlayerX, kTopLine + 300, 1.25}, {0.05, 0.15, 0.35, 0.6}, [](engine::Group& f) { return blast(f, 2); }, {P{2, 700, kTopLine, 30, true}}},
-      {"missile_flame", kWholeField, {0.2, 0.6, 1.0, 1.4}, missile, {P{3, kPlayerX, 600, 10, true}, P{3, kPlayerX, 330, 30, false}}},
-      {"flame", kWholeField, {0.2, 0.5, 1, 2}, [](engine::Group& f) { return jet(f, &Emitters::flame); }, {P{3, kPlayerX, 400, 20, true}, P{3, kPlayerX, 1300, 10, true}, P{3, 340, 800, 30, false}}},
-      {"ice", kWholeField, {0.2, 0.5, 1, 2}, [](engine::Group& f) { return jet(f, &Emitters::ice); }, {P{3, kPlayerX, 400, 20, true}, P{3, kPlayerX, 1300, 10, true}, P{3, 340, 800, 30, false}}},
-      {"magnet", {kPlayerX, kTopLine + 150, 2}, {0.3, 0.8, 1.5, 3}, magnetPull, {P{3, kPlayerX, 150, 30, false}, P{3, kPlayerX, 700, 30, false}}},
-      {"splitter", {kPlayerX, kTopLine + 150, 2}, {0.05, 0.12, 0.25, 0.4}, splitterBurst, {P{2, 360, kTopLine, 50, true}, P{2, 720, kTopLine, 50, true}, P{2, kPlayerX, 180, 40, false}}},
-      {"rage", {kPlayerX, kPlayerY - 50, 3}, {0.3, 1, 2, 4}, [](engine::Group& f) { return rage(f, false); }, {P{3, kPlayerX - 66, kPlayerY - 70, 8, true}, P{3, kPlayerX, 1100, 40, false}}},
-      {"fury", {kPlayerX, kPlayerY - 50, 3}, {0.3, 1, 2, 4}, [](engine::Group& f) { return rage(f, true); }, {P{3, kPlayerX, kPlayerY + 106, 40, true}}},
+       },
+       {P{1, kPlayerX, kPlayerY + 40, 40, true}, P{3, kPlayerX, kPlayerY - 220, 140, false}}},
+      {"legendary_aura",
+       {kPlayerX, kPlayerY, 2.5},
+       {0.5, 1, 2, 4},
+       legendaryAura,
+       {P{3, walkX(4), kPlayerY + 95, 12, true}}},
+      {"legendary_trail",
+       kWholeField,
+       {0.3, 0.6, 0.9, 1.2},
+       shootballs,
+       {P{3, 360, 560, 30, true}, P{3, 360, 330, 30, false}}},
+      {"die",
+       {kPlayerX, kPlayerY - 150, 1.5},
+       {0.1, 0.3, 0.6, 0.95},
+       [](engine::Group& f) { return plain(f, &Emitters::die, kPlayerX, kPlayerY); },
+       {P{1, kPlayerX, kPlayerY, 20, true}, P{3, kPlayerX, kPlayerY - 120, 300, false}}},
+      {"dieMini",
+       {kPlayerX, kTopLine, 3},
+       {0.05, 0.15, 0.3, 0.45},
+       [](engine::Group& f) { return plain(f, &Emitters::dieMini, kPlayerX, kTopLine); },
+       {P{0, kPlayerX, kTopLine, 10, true}, P{3, kPlayerX, kTopLine, 120, false}}},
+      {"laser",
+       kWholeField,
+       {0.1, 0.5, 1, 2},
+       [](engine::Group& f) { return laser(f, false); },
+       {P{3, kPlayerX, 150, 10, true}, P{3, kPlayerX, 1000, 10, true}, P{3, 300, 1000, 30, false}}},
+      {"triple_laser",
+       kWholeField,
+       {0.1, 0.5, 1, 2},
+       [](engine::Group& f) { return laser(f, true); },
+       {P{3, kPlayerX - 150, 200, 10, true}, P{3, kPlayerX + 150, 200, 10, true}, P{3, 200, 1000, 30, false}}},
+      {"grenade_blast",
+       {kPlayerX, kTopLine + 150, 2},
+       {0.05, 0.15, 0.35, 0.6},
+       [](engine::Group& f) { return blast(f, 1); },
+       {P{1, kPlayerX, kTopLine, 20, true}, P{1, 790, kTopLine, 20, false}}},
+      {"missile_blast",
+       {kPlayerX, kTopLine + 300, 1.25},
+       {0.05, 0.15, 0.35, 0.6},
+       [](engine::Group& f) { return blast(f, 2); },
+       {P{2, 850, kTopLine, 15, true}}},
+      {"missile_flame",
+       kWholeField,
+       {0.2, 0.6, 1.0, 1.4},
+       missile,
+       {P{3, kPlayerX, 600, 10, true}, P{3, kPlayerX, 330, 30, false}}},
+      {"flame",
+       kWholeField,
+       {0.2, 0.5, 1, 2},
+       [](engine::Group& f) { return jet(f, &Emitters::flame); },
+       {P{3, kPlayerX, 400, 20, true}, P{3, kPlayerX, 1300, 10, true}, P{3, 340, 800, 30, false}}},
+      {"ice",
+       kWholeField,
+       {0.2, 0.5, 1, 2},
+       [](engine::Group& f) { return jet(f, &Emitters::ice); },
+       {P{3, kPlayerX, 400, 20, true}, P{3, kPlayerX, 1300, 10, true}, P{3, 340, 800, 30, false}}},
+      {"magnet",
+       {kPlayerX, kTopLine + 150, 2},
+       {0.3, 0.8, 1.5, 3},
+       magnetPull,
+       {P{3, kPlayerX, 150, 30, false}, P{3, kPlayerX, 700, 30, false}}},
+      {"splitter",
+       {kPlayerX, kTopLine + 150, 2},
+       {0.05, 0.12, 0.25, 0.4},
+       splitterBurst,
+       {P{2, 360, kTopLine, 40, true}, P{2, 720, kTopLine, 40, true}, P{2, kPlayerX, 180, 40, false}}},
+      {"rage",
+       {kPlayerX, kPlayerY - 50, 3},
+       {0.3, 1, 2, 4},
+       [](engine::Group& f) { return rage(f, false); },
+       {P{3, kPlayerX - 66, kPlayerY - 70, 8, true}, P{3, kPlayerX, 1100, 40, false}}},
+      {"fury",
+       {kPlayerX, kPlayerY - 50, 3},
+       {0.3, 1, 2, 4},
+       [](engine::Group& f) { return rage(f, true); },
+       {P{3, kPlayerX, kPlayerY + 106, 40, true}}},
   };
 }
 
@@ -341,15 +416,16 @@ class EmittersPreview : public ::testing::Test {
       dir = keep;
       fs::create_directories(dir);
     } else {
-      dir = fs::temp_directory_path() / "kz-emitters-preview";
-      fs::remove_all(dir);
-      fs::create_directories(dir);
+      std::string pattern = (fs::temp_directory_path() / "kz-emitters-XXXXXX").string();
+      ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+      dir = pattern;
       removeAfter = true;
     }
   }
   void TearDown() override {
     if (picture) SDL_FreeSurface(picture);
     if (removeAfter) fs::remove_all(dir);
+    engine::releaseAssets();
   }
 
   // Builds the scene in four cells whose effects begin at staggered times,
@@ -368,9 +444,11 @@ class EmittersPreview : public ::testing::Test {
       auto field = engine::newGroup(*cell);
       field->x = -view.x;
       field->y = -view.y;
-      engine::newRect(*field, 540, 960, 1080, 1920)->setFillColor(kGround[0] / 255.0, kGround[1] / 255.0, kGround[2] / 255.0);
-      auto label = engine::newText(*cell, std::string(scene.name) + "  " + std::to_string(scene.ages[k]).substr(0, 4) + " s",
-                                   0, (50 - 960) / view.zoom, 56 / view.zoom);
+      engine::newRect(*field, 540, 960, 1080, 1920)
+          ->setFillColor(kGround[0] / 255.0, kGround[1] / 255.0, kGround[2] / 255.0);
+      auto label =
+          engine::newText(*cell, std::string(scene.name) + "  " + std::to_string(scene.ages[k]).substr(0, 4) + " s", 0,
+                          (50 - 960) / view.zoom, 56 / view.zoom);
       label->setFillColor(0.6, 0.6, 0.7);
       drivers.emplace_back(scene.build(*field), end - scene.ages[k]);
     }
@@ -391,7 +469,9 @@ class EmittersPreview : public ::testing::Test {
   // probe's square is, 0 to 255.
   int light(const View& view, const Scene::Probe& probe) const {
     const double scale = kCellScale * view.zoom;
-    auto column = [&](double x) { return std::clamp(int((probe.cell % 2 + 0.5) * 540 + (x - view.x) * scale), 0, 1079); };
+    auto column = [&](double x) {
+      return std::clamp(int((probe.cell % 2 + 0.5) * 540 + (x - view.x) * scale), 0, 1079);
+    };
     auto row = [&](double y) { return std::clamp(int((probe.cell / 2 + 0.5) * 960 + (y - view.y) * scale), 0, 1919); };
     int brightest = 0;
     for (int py = row(probe.y - probe.halfSize); py <= row(probe.y + probe.halfSize); ++py)

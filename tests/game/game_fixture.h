@@ -34,6 +34,7 @@ struct GameFixture : ::testing::Test {
   void TearDown() override {
     game.reset();
     rt.reset();
+    engine::releaseAssets();
     std::filesystem::remove_all(dir);
   }
   void frames(int n) {

@@ -1,0 +1,110 @@
+#include "modules/bench.h"
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+
+#include "engine/app.h"
+#include "engine/emitter.h"
+#include "modules/abilities.h"
+#include "modules/bot.h"
+#include "modules/mortality.h"
+#include "modules/boss.h"
+#include "modules/enemies.h"
+#include "modules/enemy.h"
+#include "modules/entities.h"
+#include "modules/player.h"
+#include "modules/skills.h"
+
+namespace kz {
+
+namespace {
+
+struct Counts {
+  size_t objects = 0, particles = 0;
+};
+
+void count(const engine::DisplayObject& o, Counts& c) {
+  if (o.removed() || !o.isVisible || o.alpha <= 0) return;
+  ++c.objects;
+  if (auto* e = dynamic_cast<const engine::Emitter*>(&o)) c.particles += e->particleCount();
+  if (o.isGroup())
+    for (auto& child : static_cast<const engine::Group&>(o).children()) count(*child, c);
+}
+
+double percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
+}
+
+// Level 12, wave 5: all 25 enemies of the wave on the field at once, the
+// wizards raining, the player firing four-shot volleys, the boss hidden.
+void heavyWave(Game& game, Entities& world) {
+  game.level = 12;
+  game.wave = 5;
+  game.over = false;
+  game.stage = "fight";
+  world.spawnPlayer();
+  world.boss->visible = false;
+  world.spawnEnemy(5);
+  auto& enemies = *world.enemies;
+  for (int line = 1; line <= 5; ++line) enemies.spawn(line);
+  enemies.spawning = false;
+  for (size_t i = 0; i < enemies.list.size(); ++i) {
+    auto& e = *enemies.list[i];
+    e.ultiDelay = 0;
+    // Walked in already: spread over the band near the top.
+    e.bot->group->x = 200 + double(i) * 28;
+  }
+  auto& player = *world.player;
+  player.abilities->xShoot = 4;
+  player.abilities->shooterSpeed = 4;
+  player.skillSet->skill(16).active = true;
+  // Nobody dies in the benchmark, so the moment stays heavy.
+  for (auto& e : enemies.list) e->mortality->maxHealth = e->mortality->curHealth = 1e15;
+  player.mortality->maxHealth = player.mortality->curHealth = 1e15;
+}
+
+}  // namespace
+
+int runBench(Game& game, const std::string& scene, int frames) {
+  auto& world = static_cast<Entities&>(*game.entities);
+  if (scene == "wave") {
+    heavyWave(game, world);
+  } else {
+    std::fprintf(stderr, "unknown benchmark scene '%s' (known: wave)\n", scene.c_str());
+    return 2;
+  }
+  auto& rt = engine::runtime();
+  std::vector<double> logic, draw;
+  Counts peak;
+  for (int i = 0; i < frames; ++i) {
+    rt.advanceClock(engine::kFrameMs);
+    auto t0 = std::chrono::steady_clock::now();
+    rt.step(engine::kFrameMs);
+    rt.flush();
+    auto t1 = std::chrono::steady_clock::now();
+    engine::drawOffscreen();
+    auto t2 = std::chrono::steady_clock::now();
+    logic.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    draw.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+    Counts now;
+    count(rt.stage(), now);
+    if (now.objects + now.particles > peak.objects + peak.particles) peak = now;
+  }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf(
+      "{\"scene\": \"%s\", \"frames\": %d, \"logic_ms_p50\": %.3f, \"logic_ms_p99\": %.3f, \"draw_ms_p50\": %.3f, "
+      "\"draw_ms_p99\": %.3f, \"objects\": %zu, \"particles\": %zu, \"peak_rss_mib\": %.1f}\n",
+      scene.c_str(), frames, percentile(logic, 0.5), percentile(logic, 0.99), percentile(draw, 0.5),
+      percentile(draw, 0.99), peak.objects, peak.particles, double(usage.ru_maxrss) / 1024.0);
+  std::fflush(stdout);
+  return 0;
+}
+
+}  // namespace kz

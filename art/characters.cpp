@@ -181,7 +181,7 @@ void rays(cairo_t* cr, double cx, double cy, double radius, int count, Rgb color
 
 void drawPortrait(Image& image, const Look& look) {
   cairo_t* cr = image.cr();
-  const double c = 80, r = 72;
+  const double c = 80, r = 70;
   Rgb rim = rarityColor(look.rarity);
   cairo_pattern_t* back = cairo_pattern_create_radial(c, c - 20, 6, c, c, r);
   Rgb inner = mix(tone::violet, rim, 0.35);
@@ -299,27 +299,21 @@ Look bossLook(int level) {
 
 enum class EnemyKind { Normal, Paladin, Warrior, Wizard };
 
+// normal, paladin (with a shield), warrior (with a blade), wizard (with a staff).
+const CharacterRow kEnemies[4] = {
+    {hex(0x9ad06a), hex(0x2a2a2a), H::Bald, hex(0x7a4a2a), hex(0xb09060), O::Tunic, G::Helmet, hex(0x8a8a9a)},
+    {skin::light, hex(0x6b3f22), H::Short, hex(0xc8c8d8), hex(0xdaa520), O::Armor, G::Helmet, hex(0xd8d8e8), B::None,
+     tone::ruby, W::Shield},
+    {skin::tan, hex(0x1e1a24), H::Spiky, hex(0x8a2a2a), hex(0xd0a060), O::Tunic, G::Headband, hex(0xd83030), B::None,
+     tone::ruby, W::Sword},
+    {skin::pale, hex(0xf0f0f0), H::Long, hex(0x2a6a9a), hex(0x40f0f0), O::Robe, G::WizardHat, hex(0x2a5a8a), B::None,
+     tone::ruby, W::Staff, true},
+};
+
+// An enemy facing down the field; variants 1 to 3 recolour its clothes.
 Look enemyLook(EnemyKind kind, int variant) {
   static const Rgb tints[4] = {hex(0xffffff), hex(0xffb0a0), hex(0xa0c8ff), hex(0xc8ffa0)};
-  Look l;
-  switch (kind) {
-    case EnemyKind::Normal:
-      l = {hex(0x9ad06a), hex(0x2a2a2a), H::Bald, hex(0x7a4a2a), hex(0xb09060), O::Tunic, G::Helmet, hex(0x8a8a9a)};
-      break;
-    case EnemyKind::Paladin:
-      l = {skin::light, hex(0x6b3f22), H::Short, hex(0xc8c8d8), hex(0xdaa520), O::Armor,
-           G::Helmet,   hex(0xd8d8e8), B::None,  tone::ruby,    W::Shield};
-      break;
-    case EnemyKind::Warrior:
-      l = {skin::tan,   hex(0x1e1a24), H::Spiky, hex(0x8a2a2a), hex(0xd0a060), O::Tunic,
-           G::Headband, hex(0xd83030), B::None,  tone::ruby,    W::Sword};
-      break;
-    case EnemyKind::Wizard:
-      l = {skin::pale,   hex(0xf0f0f0), H::Long, hex(0x2a6a9a), hex(0x40f0f0), O::Robe,
-           G::WizardHat, hex(0x2a5a8a), B::None, tone::ruby,    W::Staff};
-      l.beard = true;
-      break;
-  }
+  Look l = wearing(kEnemies[static_cast<int>(kind)]);
   l.fierce = true;
   l.rarity = Rarity::Common;
   l.outfit = mix(l.outfit, darker(tints[variant], 0.1), variant == 0 ? 0 : 0.35);
@@ -355,6 +349,7 @@ void addCharacterArt(Jobs& jobs) {
     std::string sheet = "images/Bosses/Boss_" + std::to_string(level) + ".png";
     jobs.push_back({sheet, [look, sheet](Image& image) { drawWalkSheet(image, assetAt(sheet), look); }});
   }
+  // The body an enemy wears until it is placed on the field: each kind in four colourings.
   jobs.push_back({"images/enemies.png", [](Image& image) {
                     eachFrame(image, assetAt("images/enemies.png"), [&](int frame) {
                       drawFigure(image.cr(), enemyLook(static_cast<EnemyKind>(frame / 4), frame % 4), {});

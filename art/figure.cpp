@@ -623,125 +623,148 @@ void hairBehind(cairo_t* cr, const Body& b) {
   }
 }
 
-void face(cairo_t* cr, const Body& b) {
-  const Look& l = b.look;
-  if (b.back()) return;
-  double x = b.headX, y = b.headY, r = b.headR;
-  bool skull = l.headgear == Headgear::Skull;
-  double eyeXs[2] = {x - r * 0.36, x + r * 0.36};
-  int eyes = 2;
-  if (b.side()) {
-    eyeXs[0] = x - r * 0.5;
-    eyes = 1;
-  }
-  double eyeY = y + r * 0.12;
-  for (int i = 0; i < eyes; ++i) {
-    double ex = eyeXs[i];
-    if (skull) {
-      ellipse(cr, ex, eyeY, 5.5, 6);
-      setColor(cr, tone::ink);
-      cairo_fill(cr);
-    } else if (l.fierce) {
-      polygon(cr, {{ex - 5, eyeY - 3}, {ex + 5, eyeY - 3}, {ex + 4, eyeY + 3}, {ex - 4, eyeY + 3}});
-      setColor(cr, tone::ink);
-      cairo_fill(cr);
-    } else {
-      ellipse(cr, ex, eyeY, 3.6, 4.6);
-      setColor(cr, tone::ink);
-      cairo_fill(cr);
-      ellipse(cr, ex, eyeY + 1, 2.4, 3);
-      setColor(cr, l.eyes);
-      cairo_fill(cr);
-      ellipse(cr, ex - 1, eyeY - 1.6, 1.3, 1.3);
-      setColor(cr, tone::white);
-      cairo_fill(cr);
-    }
-    if (l.eyeGlow.a > 0) {
-      glow(cr, ex, eyeY, 8, withAlpha(l.eyeGlow, 0.8));
-      ellipse(cr, ex, eyeY, 2.2, 2.2);
-      setColor(cr, lighter(l.eyeGlow, 0.6));
-      cairo_fill(cr);
-    }
-    if (l.fierce && !skull) {
-      // Angry brows.
-      double dir = b.side() ? 1 : (i == 0 ? 1 : -1);
-      cairo_new_path(cr);
-      cairo_move_to(cr, ex - 6 * dir, eyeY - 8);
-      cairo_line_to(cr, ex + 5 * dir, eyeY - 4);
-      setColor(cr, tone::ink);
-      cairo_set_line_width(cr, 2.8);
-      cairo_stroke(cr);
-    }
-  }
-  double mouthX = b.side() ? x - r * 0.62 : x;
-  double mouthY = y + r * 0.52;
-  if (skull) {
-    for (int i = -2; i <= 2; ++i) {
-      roundedRect(cr, mouthX + i * 3.2 - 1.4, mouthY - 2, 2.8, 5, 1);
-      setColor(cr, tone::ink);
-      cairo_fill(cr);
-    }
+// Where the eyes sit: two from the front, one from the side.
+struct Eyes {
+  double x[2];
+  int count;
+  double y;
+};
+
+Eyes eyesOf(const Body& b) {
+  double x = b.headX, r = b.headR, y = b.headY + r * 0.12;
+  if (b.side()) return {{x - r * 0.5, 0}, 1, y};
+  return {{x - r * 0.36, x + r * 0.36}, 2, y};
+}
+
+void eye(cairo_t* cr, const Look& l, double ex, double ey) {
+  if (l.headgear == Headgear::Skull) {
+    ellipse(cr, ex, ey, 5.5, 6);
+    setColor(cr, tone::ink);
+    cairo_fill(cr);
   } else if (l.fierce) {
-    cairo_new_path(cr);
-    cairo_move_to(cr, mouthX - 6, mouthY + 1);
-    cairo_line_to(cr, mouthX + 6, mouthY + 1);
+    polygon(cr, {{ex - 5, ey - 3}, {ex + 5, ey - 3}, {ex + 4, ey + 3}, {ex - 4, ey + 3}});
     setColor(cr, tone::ink);
-    cairo_set_line_width(cr, 2.4);
-    cairo_stroke(cr);
-    for (int side : {-1, 1}) {
-      if (b.side() && side == 1) continue;
-      polygon(cr, {{mouthX + side * 4 - 1.6, mouthY + 1},
-                   {mouthX + side * 4, mouthY + 5.5},
-                   {mouthX + side * 4 + 1.6, mouthY + 1}});
-      setColor(cr, tone::white);
-      cairo_fill_preserve(cr);
-      setColor(cr, tone::ink);
-      cairo_set_line_width(cr, 0.8);
-      cairo_stroke(cr);
-    }
+    cairo_fill(cr);
   } else {
-    cairo_new_path(cr);
-    cairo_arc(cr, mouthX, mouthY - 2.5, 3.6, M_PI * 0.2, M_PI * 0.8);
+    ellipse(cr, ex, ey, 3.6, 4.6);
     setColor(cr, tone::ink);
-    cairo_set_line_width(cr, 1.8);
-    cairo_stroke(cr);
-    for (int i = 0; i < eyes; ++i) {
-      ellipse(cr, eyeXs[i] + (b.side() ? -1 : (i == 0 ? -3 : 3)), eyeY + 7, 3.6, 2.2);
-      setColor(cr, withAlpha(hex(0xff7b8a), 0.4));
-      cairo_fill(cr);
-    }
+    cairo_fill(cr);
+    ellipse(cr, ex, ey + 1, 2.4, 3);
+    setColor(cr, l.eyes);
+    cairo_fill(cr);
+    ellipse(cr, ex - 1, ey - 1.6, 1.3, 1.3);
+    setColor(cr, tone::white);
+    cairo_fill(cr);
   }
-  if (l.beard) {
-    cairo_new_path(cr);
-    double bx = b.side() ? x - r * 0.35 : x;
-    double bw = b.side() ? r * 0.55 : r * 0.8;
-    cairo_move_to(cr, bx - bw, y + r * 0.3);
-    cairo_curve_to(cr, bx - bw, y + r * 1.2, bx, y + r * 1.45, bx, y + r * 1.45);
-    cairo_curve_to(cr, bx, y + r * 1.45, bx + bw, y + r * 1.2, bx + bw, y + r * 0.3);
-    cairo_curve_to(cr, bx + bw * 0.4, y + r * 0.75, bx - bw * 0.4, y + r * 0.75, bx - bw, y + r * 0.3);
-    cairo_close_path(cr);
-    paintShape(cr, l.hair, kOutline);
+  if (l.eyeGlow.a > 0) {
+    glow(cr, ex, ey, 8, withAlpha(l.eyeGlow, 0.8));
+    ellipse(cr, ex, ey, 2.2, 2.2);
+    setColor(cr, lighter(l.eyeGlow, 0.6));
+    cairo_fill(cr);
   }
 }
 
-void hairFront(cairo_t* cr, const Body& b) {
-  const Look& l = b.look;
-  double x = b.headX, y = b.headY, r = b.headR;
-  if (coversHair(l.headgear)) return;
-  Rgb c = l.hair;
-  if (l.hairStyle == Hair::Bald) return;
-  if (l.hairStyle == Hair::Mohawk) {
-    if (b.side()) {
-      cairo_new_path(cr);
-      cairo_arc(cr, x, y, r + 9, M_PI * 1.25, M_PI * 1.9);
-      cairo_arc_negative(cr, x, y, r - 2, M_PI * 1.9, M_PI * 1.25);
-      cairo_close_path(cr);
-    } else {
-      roundedRect(cr, x - 5, y - r - 9, 10, r * 0.9, 4);
-    }
-    paintShape(cr, c, kOutline);
-    return;
+// Angry brows, slanting down towards the nose.
+void brow(cairo_t* cr, double ex, double ey, double dir) {
+  cairo_new_path(cr);
+  cairo_move_to(cr, ex - 6 * dir, ey - 8);
+  cairo_line_to(cr, ex + 5 * dir, ey - 4);
+  setColor(cr, tone::ink);
+  cairo_set_line_width(cr, 2.8);
+  cairo_stroke(cr);
+}
+
+void fangs(cairo_t* cr, const Body& b, double mx, double my) {
+  cairo_new_path(cr);
+  cairo_move_to(cr, mx - 6, my + 1);
+  cairo_line_to(cr, mx + 6, my + 1);
+  setColor(cr, tone::ink);
+  cairo_set_line_width(cr, 2.4);
+  cairo_stroke(cr);
+  for (int side : {-1, 1}) {
+    if (b.side() && side == 1) continue;
+    polygon(cr, {{mx + side * 4 - 1.6, my + 1}, {mx + side * 4, my + 5.5}, {mx + side * 4 + 1.6, my + 1}});
+    setColor(cr, tone::white);
+    cairo_fill_preserve(cr);
+    setColor(cr, tone::ink);
+    cairo_set_line_width(cr, 0.8);
+    cairo_stroke(cr);
   }
+}
+
+void teeth(cairo_t* cr, double mx, double my) {
+  for (int i = -2; i <= 2; ++i) {
+    roundedRect(cr, mx + i * 3.2 - 1.4, my - 2, 2.8, 5, 1);
+    setColor(cr, tone::ink);
+    cairo_fill(cr);
+  }
+}
+
+void smile(cairo_t* cr, const Body& b, const Eyes& eyes, double mx, double my) {
+  cairo_new_path(cr);
+  cairo_arc(cr, mx, my - 2.5, 3.6, M_PI * 0.2, M_PI * 0.8);
+  setColor(cr, tone::ink);
+  cairo_set_line_width(cr, 1.8);
+  cairo_stroke(cr);
+  for (int i = 0; i < eyes.count; ++i) {
+    ellipse(cr, eyes.x[i] + (b.side() ? -1 : (i == 0 ? -3 : 3)), eyes.y + 7, 3.6, 2.2);
+    setColor(cr, withAlpha(hex(0xff7b8a), 0.4));
+    cairo_fill(cr);
+  }
+}
+
+void beard(cairo_t* cr, const Body& b) {
+  double x = b.headX, y = b.headY, r = b.headR;
+  double bx = b.side() ? x - r * 0.35 : x;
+  double bw = b.side() ? r * 0.55 : r * 0.8;
+  cairo_new_path(cr);
+  cairo_move_to(cr, bx - bw, y + r * 0.3);
+  cairo_curve_to(cr, bx - bw, y + r * 1.2, bx, y + r * 1.45, bx, y + r * 1.45);
+  cairo_curve_to(cr, bx, y + r * 1.45, bx + bw, y + r * 1.2, bx + bw, y + r * 0.3);
+  cairo_curve_to(cr, bx + bw * 0.4, y + r * 0.75, bx - bw * 0.4, y + r * 0.75, bx - bw, y + r * 0.3);
+  cairo_close_path(cr);
+  paintShape(cr, b.look.hair, kOutline);
+}
+
+void face(cairo_t* cr, const Body& b) {
+  const Look& l = b.look;
+  if (b.back()) return;
+  bool skull = l.headgear == Headgear::Skull;
+  Eyes eyes = eyesOf(b);
+  for (int i = 0; i < eyes.count; ++i) {
+    eye(cr, l, eyes.x[i], eyes.y);
+    if (l.fierce && !skull) brow(cr, eyes.x[i], eyes.y, b.side() ? 1 : (i == 0 ? 1 : -1));
+  }
+  double mouthX = b.side() ? b.headX - b.headR * 0.62 : b.headX;
+  double mouthY = b.headY + b.headR * 0.52;
+  if (skull) {
+    teeth(cr, mouthX, mouthY);
+  } else if (l.fierce) {
+    fangs(cr, b, mouthX, mouthY);
+  } else {
+    smile(cr, b, eyes, mouthX, mouthY);
+  }
+  if (l.beard) beard(cr, b);
+}
+
+void mohawk(cairo_t* cr, const Body& b) {
+  double x = b.headX, y = b.headY, r = b.headR;
+  Rgb c = b.look.hair;
+  if (b.side()) {
+    cairo_new_path(cr);
+    cairo_arc(cr, x, y, r + 9, M_PI * 1.25, M_PI * 1.9);
+    cairo_arc_negative(cr, x, y, r - 2, M_PI * 1.9, M_PI * 1.25);
+    cairo_close_path(cr);
+  } else {
+    roundedRect(cr, x - 5, y - r - 9, 10, r * 0.9, 4);
+  }
+  paintShape(cr, c, kOutline);
+}
+
+// The hair's base: a cap over the crown, or the whole back of the head.
+void hairCap(cairo_t* cr, const Body& b) {
+  double x = b.headX, y = b.headY, r = b.headR;
+  Rgb c = b.look.hair;
   if (b.back()) {
     ellipse(cr, x, y - 1, r + 3, r + 2);
     paintShape(cr, c, kOutline);
@@ -762,32 +785,49 @@ void hairFront(cairo_t* cr, const Body& b) {
     hairCapFront(cr, b, 0);
     paintShape(cr, c, kOutline);
   }
-  // Style extras on top of the cap.
+}
+
+void spikes(cairo_t* cr, const Body& b) {
+  const Look& l = b.look;
+  double x = b.headX, y = b.headY, r = b.headR;
+  Rgb c = l.hair;
+  const int count = 5;
+  for (int i = 0; i < count; ++i) {
+    double a = M_PI * (1.15 + 0.7 * i / (count - 1)) + (b.side() ? 0.25 : 0);
+    double bx = x + (r + 1) * std::cos(a), by = y + (r + 1) * std::sin(a);
+    double spike = 11 - 6 * (l.bulk - 1);
+    double tx = x + (r + spike) * std::cos(a), ty = y + (r + spike) * std::sin(a);
+    double nx = -std::sin(a) * 6, ny = std::cos(a) * 6;
+    polygon(cr, {{bx - nx, by - ny}, {tx, ty}, {bx + nx, by + ny}});
+    paintShape(cr, l.hairStyle == Hair::Flame ? mix(c, tone::goldLight, 0.3 * (i % 2)) : c, kOutline);
+  }
+  if (l.hairStyle == Hair::Flame) glow(cr, x, y - r * 0.6, r * 0.95, withAlpha(tone::ember, 0.35));
+}
+
+void curls(cairo_t* cr, const Body& b) {
+  double x = b.headX, y = b.headY, r = b.headR;
+  Rgb c = b.look.hair;
+  // Curls round the crown; seen from the side they sit over the top and the back.
+  double from = b.side() ? 1.3 : b.back() ? 0.85 : 1.12, to = b.side() ? 2.25 : b.back() ? 2.15 : 1.88;
+  for (int i = 0; i < 7; ++i) {
+    double a = M_PI * (from + (to - from) * i / 6.0);
+    dot(cr, x + (r + 2) * std::cos(a), y + (r + 1) * std::sin(a) - 1, 6.5, c);
+  }
+}
+
+// What each style adds on top of the cap.
+void hairExtras(cairo_t* cr, const Body& b) {
+  const Look& l = b.look;
+  double x = b.headX, y = b.headY, r = b.headR;
+  Rgb c = l.hair;
   switch (l.hairStyle) {
     case Hair::Spiky:
-    case Hair::Flame: {
-      int spikes = 5;
-      for (int i = 0; i < spikes; ++i) {
-        double a = M_PI * (1.15 + 0.7 * i / (spikes - 1)) + (b.side() ? 0.25 : 0);
-        double bx = x + (r + 1) * std::cos(a), by = y + (r + 1) * std::sin(a);
-        double spike = 11 - 6 * (l.bulk - 1);
-        double tx = x + (r + spike) * std::cos(a), ty = y + (r + spike) * std::sin(a);
-        double nx = -std::sin(a) * 6, ny = std::cos(a) * 6;
-        polygon(cr, {{bx - nx, by - ny}, {tx, ty}, {bx + nx, by + ny}});
-        paintShape(cr, l.hairStyle == Hair::Flame ? mix(c, tone::goldLight, 0.3 * (i % 2)) : c, kOutline);
-      }
-      if (l.hairStyle == Hair::Flame) glow(cr, x, y - r, r * 1.2, withAlpha(tone::ember, 0.35));
+    case Hair::Flame:
+      spikes(cr, b);
       break;
-    }
-    case Hair::Curly: {
-      // Curls round the crown; seen from the side they sit over the top and the back.
-      double from = b.side() ? 1.3 : b.back() ? 0.85 : 1.12, to = b.side() ? 2.25 : b.back() ? 2.15 : 1.88;
-      for (int i = 0; i < 7; ++i) {
-        double a = M_PI * (from + (to - from) * i / 6.0);
-        dot(cr, x + (r + 2) * std::cos(a), y + (r + 1) * std::sin(a) - 1, 6.5, c);
-      }
+    case Hair::Curly:
+      curls(cr, b);
       break;
-    }
     case Hair::Bun:
       dot(cr, x + (b.side() ? 6 : 0), y - r - 4, r * 0.38, c);
       break;
@@ -839,6 +879,17 @@ void hairFront(cairo_t* cr, const Body& b) {
     default:
       break;
   }
+}
+
+void hairFront(cairo_t* cr, const Body& b) {
+  const Look& l = b.look;
+  if (coversHair(l.headgear) || l.hairStyle == Hair::Bald) return;
+  if (l.hairStyle == Hair::Mohawk) {
+    mohawk(cr, b);
+    return;
+  }
+  hairCap(cr, b);
+  hairExtras(cr, b);
 }
 
 void wearHeadband(cairo_t* cr, const Body& b) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "art/figure.h"
 #include "art/jobs.h"
@@ -321,21 +322,23 @@ void drawBarrierFrame(cairo_t* cr, int frame) {
 }
 
 void drawBarrierBurst(cairo_t* cr, int frame, int frames) {
-  double t = static_cast<double>(frame) / (frames - 1);
   if (frame == frames - 1) return;  // the sheet rests on its last frame: nothing left to see
+  double t = static_cast<double>(frame) / (frames - 1);
   const double c = 100;
   double fade = 1 - t;
   double ring = 20 + 75 * std::sqrt(t);
-  glow(cr, c, c, ring * 1.1, withAlpha(hex(0xe8fbff), 0.9 * fade * fade));
+  // A white flash, the shock ring, and the bubble's shards flying out past it.
+  glow(cr, c, c, 40 + 50 * t, withAlpha(tone::white, std::max(0.0, 1 - 4 * t)));
+  glow(cr, c, c, std::min(ring * 1.1, 96.0), withAlpha(hex(0xe8fbff), 0.9 * fade * fade));
   cairo_new_path(cr);
   cairo_arc(cr, c, c, ring, 0, 2 * M_PI);
   setColor(cr, withAlpha(hex(0xd8f6ff), fade));
   cairo_set_line_width(cr, 10 * fade + 1);
   cairo_stroke(cr);
   Dice dice(11);
-  for (int i = 0; i < 14; ++i) {
-    double a = dice.range(0, 2 * M_PI), speed = dice.range(0.6, 1.0), spin = dice.range(-3, 3);
-    double d = ring * speed;
+  for (int i = 0; i < 16; ++i) {
+    double a = dice.range(0, 2 * M_PI), speed = dice.range(0.7, 1.15), spin = dice.range(-4, 4);
+    double d = std::min(88.0, 14 + 80 * speed * std::sqrt(t));
     Saved saved(cr);
     cairo_translate(cr, c + d * std::cos(a), c + d * std::sin(a));
     cairo_rotate(cr, a + spin * t);
@@ -359,75 +362,91 @@ void softDot(cairo_t* cr, double c, double r, double alpha) {
   cairo_pattern_destroy(p);
 }
 
-void drawParticle(Image& image, const std::string& kind) {
-  cairo_t* cr = image.cr();
-  const double c = 64;
-  if (kind == "dot") {
-    softDot(cr, c, 62, 1);
-  } else if (kind == "spark") {
-    softDot(cr, c, 34, 0.9);
-    for (int i = 0; i < 2; ++i) {
-      Saved saved(cr);
-      cairo_translate(cr, c, c);
-      cairo_rotate(cr, i * M_PI / 2);
-      cairo_scale(cr, 1, 0.12);
-      softDot(cr, 0, 62, 1);
-    }
-  } else if (kind == "star") {
-    softDot(cr, c, 50, 0.5);
-    starPath(cr, c, c, 58, 24, 5);
-    setColor(cr, tone::white);
-    cairo_fill(cr);
-  } else if (kind == "ring") {
-    for (int i = 0; i < 3; ++i) {
-      cairo_new_path(cr);
-      cairo_arc(cr, c, c, 46, 0, 2 * M_PI);
-      setColor(cr, withAlpha(tone::white, 0.25 + 0.35 * i));
-      cairo_set_line_width(cr, 22 - i * 7);
-      cairo_stroke(cr);
-    }
-  } else if (kind == "smoke") {
-    Dice dice(5);
-    for (int i = 0; i < 9; ++i) {
-      double x = c + dice.range(-22, 22), y = c + dice.range(-22, 22), r = dice.range(24, 36);
-      Saved saved(cr);
-      cairo_translate(cr, x - c, y - c);
-      softDot(cr, c, r, 0.45);
-    }
-  } else if (kind == "flame") {
-    softDot(cr, c, 60, 0.35);
-    cairo_new_path(cr);
-    cairo_move_to(cr, c, 8);
-    cairo_curve_to(cr, c + 16, 40, c + 40, 62, c + 40, 84);
-    cairo_arc(cr, c, 84, 40, 0, M_PI);
-    cairo_curve_to(cr, c - 40, 62, c - 16, 40, c, 8);
-    cairo_close_path(cr);
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, 8, 0, 124);
-    cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 1, 0);
-    cairo_pattern_add_color_stop_rgba(p, 0.6, 1, 1, 1, 0.85);
-    cairo_pattern_add_color_stop_rgba(p, 1, 1, 1, 1, 1);
-    cairo_set_source(cr, p);
-    cairo_fill(cr);
-    cairo_pattern_destroy(p);
-  } else if (kind == "snow") {
-    softDot(cr, c, 30, 0.7);
-    for (int i = 0; i < 6; ++i) {
-      Saved saved(cr);
-      cairo_translate(cr, c, c);
-      cairo_rotate(cr, i * M_PI / 3);
-      cairo_new_path(cr);
-      cairo_move_to(cr, 0, 0);
-      cairo_line_to(cr, 0, -56);
-      cairo_move_to(cr, 0, -30);
-      cairo_line_to(cr, -14, -44);
-      cairo_move_to(cr, 0, -30);
-      cairo_line_to(cr, 14, -44);
-      setColor(cr, tone::white);
-      cairo_set_line_width(cr, 7);
-      cairo_stroke(cr);
-    }
+void particleDot(cairo_t* cr) { softDot(cr, 64, 62, 1); }
+
+void particleSpark(cairo_t* cr) {
+  softDot(cr, 64, 34, 0.9);
+  for (int i = 0; i < 2; ++i) {
+    Saved saved(cr);
+    cairo_translate(cr, 64, 64);
+    cairo_rotate(cr, i * M_PI / 2);
+    cairo_scale(cr, 1, 0.12);
+    softDot(cr, 0, 62, 1);
   }
 }
+
+void particleStar(cairo_t* cr) {
+  softDot(cr, 64, 50, 0.5);
+  starPath(cr, 64, 64, 58, 24, 5);
+  setColor(cr, tone::white);
+  cairo_fill(cr);
+}
+
+void particleRing(cairo_t* cr) {
+  for (int i = 0; i < 3; ++i) {
+    cairo_new_path(cr);
+    cairo_arc(cr, 64, 64, 46, 0, 2 * M_PI);
+    setColor(cr, withAlpha(tone::white, 0.25 + 0.35 * i));
+    cairo_set_line_width(cr, 22 - i * 7);
+    cairo_stroke(cr);
+  }
+}
+
+void particleSmoke(cairo_t* cr) {
+  Dice dice(5);
+  for (int i = 0; i < 9; ++i) {
+    double x = 64 + dice.range(-22, 22), y = 64 + dice.range(-22, 22), r = dice.range(24, 36);
+    Saved saved(cr);
+    cairo_translate(cr, x - 64, y - 64);
+    softDot(cr, 64, r, 0.45);
+  }
+}
+
+void particleFlame(cairo_t* cr) {
+  softDot(cr, 64, 60, 0.35);
+  cairo_new_path(cr);
+  cairo_move_to(cr, 64, 8);
+  cairo_curve_to(cr, 64 + 16, 40, 64 + 40, 62, 64 + 40, 84);
+  cairo_arc(cr, 64, 84, 40, 0, M_PI);
+  cairo_curve_to(cr, 64 - 40, 62, 64 - 16, 40, 64, 8);
+  cairo_close_path(cr);
+  cairo_pattern_t* p = cairo_pattern_create_linear(0, 8, 0, 124);
+  cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 1, 0);
+  cairo_pattern_add_color_stop_rgba(p, 0.6, 1, 1, 1, 0.85);
+  cairo_pattern_add_color_stop_rgba(p, 1, 1, 1, 1, 1);
+  cairo_set_source(cr, p);
+  cairo_fill(cr);
+  cairo_pattern_destroy(p);
+}
+
+void particleSnow(cairo_t* cr) {
+  softDot(cr, 64, 30, 0.7);
+  for (int i = 0; i < 6; ++i) {
+    Saved saved(cr);
+    cairo_translate(cr, 64, 64);
+    cairo_rotate(cr, i * M_PI / 3);
+    cairo_new_path(cr);
+    cairo_move_to(cr, 0, 0);
+    cairo_line_to(cr, 0, -56);
+    cairo_move_to(cr, 0, -30);
+    cairo_line_to(cr, -14, -44);
+    cairo_move_to(cr, 0, -30);
+    cairo_line_to(cr, 14, -44);
+    setColor(cr, tone::white);
+    cairo_set_line_width(cr, 7);
+    cairo_stroke(cr);
+  }
+}
+
+struct ParticleArt {
+  const char* name;
+  void (*draw)(cairo_t*);
+};
+
+const ParticleArt kParticles[] = {
+    {"dot", particleDot},     {"spark", particleSpark}, {"star", particleStar}, {"ring", particleRing},
+    {"smoke", particleSmoke}, {"flame", particleFlame}, {"snow", particleSnow},
+};
 
 // ---- boxes -------------------------------------------------------------------
 
@@ -445,6 +464,9 @@ BoxStyle boxStyle(int number) {
   BoxKind kind = number <= 4 ? BoxKind::Character : number <= 8 ? BoxKind::Shootball : BoxKind::Lucky;
   return {kind, grades[grade - 1], grade};
 }
+
+// Metal bands: gold on the epic and legendary boxes, iron on the others.
+Rgb boxBand(const BoxStyle& style) { return style.grade >= 3 ? tone::gold : hex(0xb8bcd0); }
 
 void boxRays(cairo_t* cr, double cx, double cy, double radius, Rgb color, double alpha) {
   Rgb light = lighter(color, 0.6);
@@ -510,89 +532,95 @@ void boxStars(cairo_t* cr, int count, double cx, double y) {
   }
 }
 
-// frame 0: at rest; 1: the lid lifts and light leaks out; 2: open, light bursting.
-void drawBoxFrame(cairo_t* cr, const BoxStyle& style, int frame) {
-  const double cx = 250;
-  double lift = frame == 0 ? 0 : frame == 1 ? 26 : 70;
-  double tilt = frame == 0 ? 0 : frame == 1 ? -0.04 : -0.12;
+void boxBody(cairo_t* cr, const BoxStyle& style, double cx) {
   Rgb body = style.kind == BoxKind::Lucky ? style.color : mix(tone::wood, style.color, 0.35);
-  Rgb band = style.grade >= 3 ? tone::gold : hex(0xb8bcd0);
-  groundShadow(cr, cx, 450, 190, 26, 0.45);
-  if (frame > 0) {
-    glow(cr, cx, 250, 240, withAlpha(lighter(style.color, 0.6), frame == 1 ? 0.45 : 0.8));
-    if (frame == 2) boxRays(cr, cx, 250, 250, style.color, 0.55);
-  }
-  // The body.
   roundedRect(cr, cx - 180, 240, 360, 200, 26);
   paintShape(cr, body, 9);
   if (style.kind == BoxKind::Lucky) {
     roundedRect(cr, cx - 30, 240, 60, 200, 4);
     paintShape(cr, tone::gold, 7);
-  } else {
-    for (int side : {-1, 1}) {
-      roundedRect(cr, cx + side * 120 - 18, 240, 36, 200, 4);
-      paintShape(cr, band, 7, 0.35);
-    }
-    // Planks.
-    for (int i = 1; i < 3; ++i) {
-      cairo_new_path(cr);
-      cairo_move_to(cr, cx - 172, 240 + i * 66);
-      cairo_line_to(cr, cx - 138, 240 + i * 66);
-      cairo_move_to(cr, cx - 102, 240 + i * 66);
-      cairo_line_to(cr, cx + 102, 240 + i * 66);
-      cairo_move_to(cr, cx + 138, 240 + i * 66);
-      cairo_line_to(cr, cx + 172, 240 + i * 66);
-      setColor(cr, withAlpha(darker(body, 0.5), 0.6));
-      cairo_set_line_width(cr, 4);
-      cairo_stroke(cr);
-    }
+    return;
   }
+  for (int side : {-1, 1}) {
+    roundedRect(cr, cx + side * 120 - 18, 240, 36, 200, 4);
+    paintShape(cr, boxBand(style), 7, 0.35);
+  }
+  // Planks.
+  for (int i = 1; i < 3; ++i) {
+    double y = 240 + i * 66;
+    cairo_new_path(cr);
+    for (auto [from, to] : {std::pair{-172.0, -138.0}, {-102.0, 102.0}, {138.0, 172.0}}) {
+      cairo_move_to(cr, cx + from, y);
+      cairo_line_to(cr, cx + to, y);
+    }
+    setColor(cr, withAlpha(darker(body, 0.5), 0.6));
+    cairo_set_line_width(cr, 4);
+    cairo_stroke(cr);
+  }
+}
+
+// The lid, drawn with its hinge end at the origin: domed for heroes, flat for
+// shootballs, a bowed lid for the lucky gift.
+void boxLid(cairo_t* cr, const BoxStyle& style) {
+  cairo_new_path(cr);
+  if (style.kind == BoxKind::Character) {
+    cairo_move_to(cr, 0, 0);
+    cairo_curve_to(cr, 0, -120, 380, -120, 380, 0);
+    cairo_close_path(cr);
+  } else {
+    roundedRect(cr, 0, -80, 380, 80, 22);
+  }
+  paintShape(cr, style.kind == BoxKind::Lucky ? lighter(style.color, 0.1) : mix(tone::wood, style.color, 0.3), 9);
+  if (style.kind != BoxKind::Lucky) {
+    roundedRect(cr, -4, -14, 388, 26, 8);
+    paintShape(cr, boxBand(style), 7, 0.35);
+    return;
+  }
+  roundedRect(cr, 160, -80, 60, 80, 4);
+  paintShape(cr, tone::gold, 7);
+  for (int side : {-1, 1}) {
+    ellipse(cr, 190 + side * 48, -100, 50, 28);
+    paintShape(cr, tone::gold, 7);
+  }
+  cairo_new_path(cr);
+  cairo_arc(cr, 190, -96, 20, 0, 2 * M_PI);
+  paintShape(cr, tone::goldLight, 6);
+}
+
+void boxSparkles(cairo_t* cr, const BoxStyle& style, double cx) {
+  Dice dice(static_cast<std::uint64_t>(style.grade) * 31 + static_cast<std::uint64_t>(style.kind));
+  for (int i = 0; i < 14; ++i) {
+    double x = cx + dice.range(-220, 220), y = dice.range(20, 230), r = dice.range(8, 18);
+    starPath(cr, x, y, r, r * 0.4, 4, 0);
+    paintShape(cr, i % 3 ? tone::goldLight : lighter(style.color, 0.6), 2.5);
+  }
+}
+
+// frame 0: at rest; 1: the lid lifts and light leaks out; 2: open, light bursting.
+void drawBoxFrame(cairo_t* cr, const BoxStyle& style, int frame) {
+  const double cx = 250;
+  groundShadow(cr, cx, 450, 190, 26, 0.45);
+  if (frame > 0) {
+    glow(cr, cx, 250, 240, withAlpha(lighter(style.color, 0.6), frame == 1 ? 0.45 : 0.8));
+    if (frame == 2) boxRays(cr, cx, 250, 250, style.color, 0.55);
+  }
+  boxBody(cr, style, cx);
   if (frame > 0) {
     // Light inside the box.
     roundedRect(cr, cx - 160, 232, 320, 22, 10);
     setColor(cr, lighter(style.color, 0.8));
     cairo_fill(cr);
   }
-  // The lid.
   {
     Saved saved(cr);
+    double lift = frame == 0 ? 0 : frame == 1 ? 26 : 70;
     cairo_translate(cr, cx - 190, 250 - lift);
-    cairo_rotate(cr, tilt);
-    cairo_new_path(cr);
-    if (style.kind == BoxKind::Character) {
-      cairo_move_to(cr, 0, 0);
-      cairo_curve_to(cr, 0, -120, 380, -120, 380, 0);
-      cairo_close_path(cr);
-    } else {
-      roundedRect(cr, 0, -80, 380, 80, 22);
-    }
-    paintShape(cr, style.kind == BoxKind::Lucky ? lighter(style.color, 0.1) : mix(tone::wood, style.color, 0.3), 9);
-    if (style.kind == BoxKind::Lucky) {
-      roundedRect(cr, 160, -80, 60, 80, 4);
-      paintShape(cr, tone::gold, 7);
-      // The bow.
-      for (int side : {-1, 1}) {
-        ellipse(cr, 190 + side * 48, -100, 50, 28);
-        paintShape(cr, tone::gold, 7);
-      }
-      cairo_new_path(cr);
-      cairo_arc(cr, 190, -96, 20, 0, 2 * M_PI);
-      paintShape(cr, tone::goldLight, 6);
-    } else {
-      roundedRect(cr, -4, -14, 388, 26, 8);
-      paintShape(cr, band, 7, 0.35);
-    }
+    cairo_rotate(cr, frame == 0 ? 0 : frame == 1 ? -0.04 : -0.12);
+    boxLid(cr, style);
   }
   boxEmblem(cr, style, cx, 336);
   boxStars(cr, style.grade, cx, 478);
-  if (frame == 2) {
-    Dice dice(static_cast<std::uint64_t>(style.grade) * 31 + static_cast<std::uint64_t>(style.kind));
-    for (int i = 0; i < 14; ++i) {
-      double x = cx + dice.range(-220, 220), y = dice.range(20, 230), r = dice.range(8, 18);
-      starPath(cr, x, y, r, r * 0.4, 4, 0);
-      paintShape(cr, i % 3 ? tone::goldLight : lighter(style.color, 0.6), 2.5);
-    }
-  }
+  if (frame == 2) boxSparkles(cr, style, cx);
 }
 
 }  // namespace
@@ -622,9 +650,9 @@ void addItemArt(Jobs& jobs) {
                     eachFrame(image, layout,
                               [&](int frame) { drawBarrierBurst(image.cr(), frame, layout.frameCount); });
                   }});
-  for (const char* kind : {"dot", "spark", "star", "ring", "smoke", "flame", "snow"}) {
-    std::string name = kind;
-    jobs.push_back({"images/particle_" + name + ".png", [name](Image& image) { drawParticle(image, name); }});
+  for (const ParticleArt& particle : kParticles) {
+    jobs.push_back({std::string("images/particle_") + particle.name + ".png",
+                    [&particle](Image& image) { particle.draw(image.cr()); }});
   }
   for (int number = 1; number <= 12; ++number) {
     std::string path = "images/box_" + std::to_string(number) + ".png";

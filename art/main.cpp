@@ -63,28 +63,24 @@ void printUsage() {
 
 std::optional<Options> parseOptions(int argc, char** argv) {
   Options options;
+  const std::map<std::string, std::string*> fields = {{"--out", &options.outDir},
+                                                      {"--contact-sheet", &options.contactSheet},
+                                                      {"--theme-wav", &options.themeWav},
+                                                      {"--only", &options.only},
+                                                      {"--font", &options.font}};
   for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
+    auto field = fields.find(argv[i]);
+    if (field == fields.end()) {
+      std::fprintf(stderr, "kz_art: unknown option %s\n", argv[i]);
+      return std::nullopt;
+    }
     if (i + 1 >= argc) {
-      std::fprintf(stderr, "kz_art: %s needs a value\n", arg.c_str());
+      std::fprintf(stderr, "kz_art: %s needs a value\n", argv[i]);
       return std::nullopt;
     }
-    std::string value = argv[++i];
-    if (arg == "--out")
-      options.outDir = value;
-    else if (arg == "--contact-sheet")
-      options.contactSheet = value;
-    else if (arg == "--theme-wav")
-      options.themeWav = value;
-    else if (arg == "--only")
-      options.only = value;
-    else if (arg == "--font")
-      options.font = value;
-    else {
-      std::fprintf(stderr, "kz_art: unknown option %s\n", arg.c_str());
-      return std::nullopt;
-    }
+    *field->second = argv[++i];
   }
+  // Exactly one of the two jobs.
   if (options.outDir.empty() == options.contactSheet.empty()) return std::nullopt;
   return options;
 }
@@ -196,6 +192,12 @@ int run(const Options& options) {
     std::vector<std::optional<Image>> images(jobs.size());
     drawAll(jobs, [&](std::size_t job, Image& image) { images[job] = std::move(image); });
     return writeContactSheet(jobs, images, options.contactSheet, options.only) ? 0 : 1;
+  }
+  std::error_code error;
+  std::filesystem::create_directories(options.outDir, error);
+  if (error) {
+    std::fprintf(stderr, "kz_art: cannot make %s: %s\n", options.outDir.c_str(), error.message().c_str());
+    return 1;
   }
   // The theme is composed on its own thread while the images are drawn.
   std::atomic<bool> themeWritten{true};

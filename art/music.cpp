@@ -222,6 +222,16 @@ const Phrase kMiddle[8] = {
     {{0, 4, 73}},
 };
 
+// Two steps down the D major scale.
+int thirdBelow(int midi) {
+  static const int scale[7] = {2, 4, 6, 7, 9, 11, 13};  // D E F# G A B C#, as semitones above C
+  int octave = (midi - 2) / 12, degree = 0;
+  int inOctave = midi - 12 * octave;
+  while (degree < 6 && scale[degree] < inOctave) ++degree;
+  int target = degree - 2;
+  return target >= 0 ? 12 * octave + scale[target] : 12 * (octave - 1) + scale[target + 7];
+}
+
 void playBar(Stereo& out, int bar) {
   const Chord& chord = *kChords[bar];
   double t0 = bar * kBar;
@@ -245,6 +255,9 @@ void playBar(Stereo& out, int bar) {
     for (const Note& note : phrase) {
       flute(out, t0 + note.beat * kBeat, note.beats * kBeat - 0.04, note.midi, 0.2);
       if (bar >= kLoopBar && bar < 21) horn(out, t0 + note.beat * kBeat, note.beats * kBeat, note.midi - 12, 0.07);
+      // The second verse gains a soft voice a third below; its last bar stays bare, as the bar before 32.5 s is.
+      if (bar >= 21 && bar < kBars - 1)
+        horn(out, t0 + note.beat * kBeat, note.beats * kBeat, thirdBelow(note.midi), 0.045);
     }
   }
   if (looping || bar >= 9) {
@@ -340,13 +353,8 @@ void reverbRing(Stereo& ring, double wet) {
   std::copy(twice.right.begin() + static_cast<std::ptrdiff_t>(ring.size()), twice.right.end(), ring.right.begin());
 }
 
-}  // namespace
-
-bool writeThemeWav(const std::string& path) {
-  const std::size_t loopStart = sampleAt(kLoopBar * kBar), loopLength = sampleAt(kBars * kBar) - loopStart;
-  const std::size_t length = loopStart + loopLength;
-  // Bars are played on all cores, each into its own stretch, and mixed in bar
-  // order so that the sum comes out the same on every run.
+// Bars are played on all cores, each into its own stretch.
+std::vector<Stereo> playAllBars() {
   std::vector<Stereo> parts;
   for (int bar = 0; bar < kBars; ++bar) parts.emplace_back(sampleAt(bar * kBar), sampleAt(kBar + kTail));
   std::atomic<int> nextBar{0};
@@ -356,7 +364,14 @@ bool writeThemeWav(const std::string& path) {
   std::vector<std::thread> players;
   for (unsigned t = 0; t < std::clamp(std::thread::hardware_concurrency(), 1u, 8u); ++t) players.emplace_back(player);
   for (std::thread& thread : players) thread.join();
+  return parts;
+}
 
+// The intro up to 32.5 s, then the ring. Parts are mixed in bar order, so the
+// sums come out the same on every run.
+Stereo composeTrack() {
+  const std::size_t loopStart = sampleAt(kLoopBar * kBar), loopLength = sampleAt(kBars * kBar) - loopStart;
+  std::vector<Stereo> parts = playAllBars();
   Stereo intro = mixBars(parts, 0, kLoopBar, 0, loopStart, false);
   reverb(intro, 0.9);
   Stereo ring = mixBars(parts, kLoopBar, kBars, loopStart, loopLength, true);
@@ -369,18 +384,23 @@ bool writeThemeWav(const std::string& path) {
     intro.left[i] = static_cast<float>((1 - a) * intro.left[i] + a * ring.left[k]);
     intro.right[i] = static_cast<float>((1 - a) * intro.right[i] + a * ring.right[k]);
   }
-  Stereo track(0, length);
+  Stereo track(0, loopStart + loopLength);
   std::copy(intro.left.begin(), intro.left.end(), track.left.begin());
   std::copy(intro.right.begin(), intro.right.end(), track.right.begin());
   std::copy(ring.left.begin(), ring.left.end(), track.left.begin() + static_cast<std::ptrdiff_t>(loopStart));
   std::copy(ring.right.begin(), ring.right.end(), track.right.begin() + static_cast<std::ptrdiff_t>(loopStart));
-  float peak = 0;
-  for (std::size_t i = 0; i < length; ++i) peak = std::max({peak, std::abs(track.left[i]), std::abs(track.right[i])});
-  double gain = peak > 0 ? 0.9 / peak : 1;
+  return track;
+}
 
+// Writes the track as 16-bit stereo PCM, its loudest moment just below full scale.
+bool writeWav(const std::string& path, const Stereo& track) {
+  float peak = 0;
+  for (std::size_t i = 0; i < track.size(); ++i)
+    peak = std::max({peak, std::abs(track.left[i]), std::abs(track.right[i])});
+  double gain = peak > 0 ? 0.9 / peak : 1;
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return false;
-  std::uint32_t bytes = static_cast<std::uint32_t>(length * 4);
+  std::uint32_t bytes = static_cast<std::uint32_t>(track.size() * 4);
   std::fwrite("RIFF", 1, 4, file);
   put32(file, 36 + bytes);
   std::fwrite("WAVEfmt ", 1, 8, file);
@@ -393,14 +413,19 @@ bool writeThemeWav(const std::string& path) {
   put16(file, 16);
   std::fwrite("data", 1, 4, file);
   put32(file, bytes);
-  for (std::size_t i = 0; i < length; ++i) {
+  for (std::size_t i = 0; i < track.size(); ++i) {
     double fadeIn = std::min(1.0, static_cast<double>(i) / 441.0);
     for (float sample : {track.left[i], track.right[i]}) {
       double v = std::clamp(sample * gain * fadeIn, -1.0, 1.0);
       put16(file, static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(v * 32767))));
     }
   }
-  return std::fclose(file) == 0;
+  bool written = std::ferror(file) == 0;
+  return std::fclose(file) == 0 && written;
 }
+
+}  // namespace
+
+bool writeThemeWav(const std::string& path) { return writeWav(path, composeTrack()); }
 
 }  // namespace kz::art

@@ -142,7 +142,7 @@ struct Offscreen {
   }
   bool ready() {
     if (renderer) return true;
-    surface = SDL_CreateRGBSurfaceWithFormat(0, kContentWidth, kContentHeight, 32, SDL_PIXELFORMAT_RGBA32);
+    surface = SDL_CreateRGBSurfaceWithFormat(0, kContentWidth, kContentHeight, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface) return false;
     sdl = SDL_CreateSoftwareRenderer(surface);
     if (!sdl) return false;

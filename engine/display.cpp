@@ -404,6 +404,15 @@ void Shape::drawOutline(Renderer& renderer, const DrawState& state, const std::v
 
 void Rect::draw(Renderer& renderer, const DrawState& state) const {
   Bounds b = localBounds();
+  const Affine& m = state.transform;
+  bool plain = cornerRadius <= 0 && strokeWidth <= 0 && !wipe && m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0;
+  if (plain) {
+    Vec2 p = m.apply(b.xMin, b.yMin), q = m.apply(b.xMax, b.yMax);
+    Color c = fill;
+    c.a = float(c.a * state.alpha);
+    renderer.fillRect({p.x, p.y, q.x, q.y}, c);
+    return;
+  }
   drawOutline(renderer, state,
               cornerRadius > 0 ? roundedRectOutline(b, cornerRadius, renderer.pixelSize() / state.transform.scaleX())
                                : rectOutline(b));

@@ -13,10 +13,57 @@ SDL_BlendMode sdlBlend(BlendMode b) { return b == BlendMode::add ? SDL_BLENDMODE
 Uint8 byte(double v) { return Uint8(std::lround(std::clamp(v, 0.0, 1.0) * 255)); }
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {}
+namespace {
+// Drawing at this opacity or less changes no pixel a player could see.
+constexpr float kInvisible = 1.5f / 255;
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
+  SDL_RendererInfo info;
+  software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
 
 SdlRenderer::~SdlRenderer() {
   for (auto& [id, t] : textures_) SDL_DestroyTexture(t.texture);
+  for (auto& [key, t] : transformed_) SDL_DestroyTexture(t.texture);
+}
+
+size_t SdlRenderer::TransformKeyHash::operator()(const TransformKey& k) const {
+  size_t h = std::hash<uint64_t>()(k.bitmap);
+  for (int v : {k.x, k.y, k.sw, k.sh, k.w, k.h, k.angle, k.tint, int(k.flipY)}) h = h * 1000003u ^ std::hash<int>()(v);
+  return h;
+}
+
+SDL_Texture* SdlRenderer::transformedFor(const Bitmap& bitmap, SDL_Texture* source, const SourceRect& src, int w,
+                                         int h, int angle, bool flipY, Uint32 tint, int& outW, int& outH) {
+  TransformKey key{bitmap.id(), src.x, src.y, src.w, src.h, w, h, angle, int(tint), flipY};
+  if (auto it = transformed_.find(key); it != transformed_.end()) {
+    it->second.lastFrame = frame_;
+    outW = it->second.w;
+    outH = it->second.h;
+    return it->second.texture;
+  }
+  double rad = angle * M_PI / 180;
+  double cs = std::abs(std::cos(rad)), sn = std::abs(std::sin(rad));
+  outW = std::max(1, int(std::ceil(w * cs + h * sn)));
+  outH = std::max(1, int(std::ceil(w * sn + h * cs)));
+  SDL_Texture* target =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, outW, outH);
+  if (!target) return nullptr;
+  SDL_SetTextureBlendMode(target, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderTarget(renderer_, target);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+  SDL_RenderClear(renderer_);
+  SDL_SetTextureColorMod(source, Uint8(tint >> 16), Uint8(tint >> 8), Uint8(tint));
+  SDL_SetTextureAlphaMod(source, 255);
+  SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+  SDL_Rect s{src.x, src.y, src.w, src.h};
+  SDL_FRect d{float(outW - w) / 2, float(outH - h) / 2, float(w), float(h)};
+  SDL_RenderCopyExF(renderer_, source, &s, &d, angle, nullptr, flipY ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_SetTextureBlendMode(source, SDL_BLENDMODE_BLEND);
+  transformed_.emplace(key, TransformedTexture{target, outW, outH, frame_});
+  return target;
 }
 
 void SdlRenderer::drawFrame(const Group& root, Color clearColor) {
@@ -56,11 +103,19 @@ void SdlRenderer::evictUnused() {
       ++it;
     }
   }
+  for (auto it = transformed_.begin(); it != transformed_.end();) {
+    if (frame_ - it->second.lastFrame > 120) {
+      SDL_DestroyTexture(it->second.texture);
+      it = transformed_.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 void SdlRenderer::image(const Bitmap& bitmap, const SourceRect& source, const Affine& m, const Bounds& local,
                         Color tint, BlendMode blend) {
-  if (tint.a <= 0 || local.empty() || source.w <= 0 || source.h <= 0 || clippedAway()) return;
+  if (tint.a <= kInvisible || local.empty() || source.w <= 0 || source.h <= 0 || clippedAway()) return;
   SDL_Texture* tex = textureFor(bitmap);
   if (!tex) return;
   double sx = m.scaleX(), sy = m.scaleY();
@@ -77,6 +132,27 @@ void SdlRenderer::image(const Bitmap& bitmap, const SourceRect& source, const Af
     centre.y = float(local.yMax * sy);
   }
   SDL_Rect src{source.x, source.y, source.w, source.h};
+  if (software_) {
+    int w = int(std::lround(dst.w)), h = int(std::lround(dst.h));
+    int turn = int(std::lround(angle)) % 360;
+    if (turn < 0) turn += 360;
+    // The tint is baked in too: blending with a colour change is the slowest path there is.
+    Uint32 rgb = Uint32(byte(tint.r)) << 16 | Uint32(byte(tint.g)) << 8 | byte(tint.b);
+    bool plain = turn == 0 && !flipY && w == source.w && h == source.h && rgb == 0xFFFFFF;
+    int tw = 0, th = 0;
+    SDL_Texture* made = plain ? nullptr : transformedFor(bitmap, tex, source, w, h, turn, flipY, rgb, tw, th);
+    if (made) {
+      // Centred where the turned picture's centre falls.
+      Vec2 c = m.apply((local.xMin + local.xMax) / 2, (local.yMin + local.yMax) / 2);
+      SDL_FRect at{float(c.x - tw / 2.0), float(c.y - th / 2.0), float(tw), float(th)};
+      SDL_SetTextureColorMod(made, 255, 255, 255);
+      SDL_SetTextureAlphaMod(made, byte(tint.a));
+      SDL_SetTextureBlendMode(made, sdlBlend(blend));
+      SDL_RenderCopyF(renderer_, made, nullptr, &at);
+      ++drawCalls_;
+      return;
+    }
+  }
   SDL_SetTextureColorMod(tex, byte(tint.r), byte(tint.g), byte(tint.b));
   SDL_SetTextureAlphaMod(tex, byte(tint.a));
   SDL_SetTextureBlendMode(tex, sdlBlend(blend));
@@ -86,6 +162,7 @@ void SdlRenderer::image(const Bitmap& bitmap, const SourceRect& source, const Af
 
 void SdlRenderer::triangles(const std::vector<Vertex>& vertices, const Bitmap* bitmap, BlendMode blend) {
   if (vertices.empty() || clippedAway()) return;
+  if (std::all_of(vertices.begin(), vertices.end(), [](const Vertex& v) { return v.color.a <= kInvisible; })) return;
   if (batchCount_ > 0 && (bitmap != batchBitmap_ || blend != batchBlend_)) flushBatch();
   batchBitmap_ = bitmap;
   batchBlend_ = blend;
@@ -122,6 +199,16 @@ void SdlRenderer::flushBatch() {
   batchUV_.clear();
   batchCount_ = 0;
   batchBitmap_ = nullptr;
+}
+
+void SdlRenderer::fillRect(const Bounds& content, Color color) {
+  if (color.a <= kInvisible || content.empty() || clippedAway()) return;
+  flushBatch();
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer_, byte(color.r), byte(color.g), byte(color.b), byte(color.a));
+  SDL_FRect r{float(content.xMin), float(content.yMin), float(content.width()), float(content.height())};
+  SDL_RenderFillRectF(renderer_, &r);
+  ++drawCalls_;
 }
 
 void SdlRenderer::applyClip() {

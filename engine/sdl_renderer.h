@@ -25,6 +25,7 @@ class SdlRenderer : public Renderer {
   void image(const Bitmap& bitmap, const SourceRect& source, const Affine& transform, const Bounds& local, Color tint,
              BlendMode blend) override;
   void triangles(const std::vector<Vertex>& vertices, const Bitmap* bitmap, BlendMode blend) override;
+  void fillRect(const Bounds& content, Color color) override;
   void pushClip(const Bounds& content) override;
   void popClip() override;
   double pixelSize() const override { return pixelSize_; }
@@ -38,6 +39,10 @@ class SdlRenderer : public Renderer {
     uint64_t lastFrame;
   };
   SDL_Texture* textureFor(const Bitmap& bitmap);
+  // The software renderer scales and turns pictures slowly, so it keeps each
+  // scaled or turned picture it has made, keyed by its size and angle.
+  SDL_Texture* transformedFor(const Bitmap& bitmap, SDL_Texture* source, const SourceRect& src, int w, int h,
+                              int angle, bool flipY, uint32_t tint, int& outW, int& outH);
   void flushBatch();
   void applyClip();
   void evictUnused();
@@ -48,6 +53,22 @@ class SdlRenderer : public Renderer {
   uint64_t frame_ = 0;
   size_t drawCalls_ = 0;
   std::unordered_map<uint64_t, CachedTexture> textures_;
+  struct TransformKey {
+    uint64_t bitmap;
+    int x, y, sw, sh, w, h, angle, tint;
+    bool flipY;
+    bool operator==(const TransformKey&) const = default;
+  };
+  struct TransformKeyHash {
+    size_t operator()(const TransformKey& k) const;
+  };
+  struct TransformedTexture {
+    SDL_Texture* texture;
+    int w, h;
+    uint64_t lastFrame;
+  };
+  std::unordered_map<TransformKey, TransformedTexture, TransformKeyHash> transformed_;
+  bool software_ = false;
   std::vector<Bounds> clips_;
   // Triangles waiting to go out in one call while texture and blend stay the same.
   std::vector<float> batchXY_;

@@ -7,6 +7,7 @@
 #include "modules/mortality.h"
 #include "modules/player.h"
 #include "modules/skills.h"
+#include "modules/spells.h"
 
 namespace kz {
 
@@ -158,13 +159,13 @@ SkillFuncs spellCosts() {
 
 std::vector<SkillEntry> SkillsData(Game& game) {
   std::vector<SkillEntry> out = passiveSkills(game);
-  out.push_back({spell(game, 9, "heal", "recover", "Heal1.png", "Heal2.png", 20, 10000, 0, 5, {}, 1, 6), spellCosts()});
+  out.push_back({spell(game, 9, "heal", "recover", "Heal1.png", "Heal2.png", 20, 10000, 0, 5, {}, 1, 6), healFuncs()});
   out.push_back(
-      {spell(game, 10, "laser", "triple_laser", "Laser1.png", "Laser2.png", 25, 12000, 4000, 5, {9}, 2, 5), spellCosts()});
+      {spell(game, 10, "laser", "triple_laser", "Laser1.png", "Laser2.png", 25, 12000, 4000, 5, {9}, 2, 5), laserFuncs()});
   out.push_back(
-      {spell(game, 11, "grenade", "missile", "Grenade1.png", "Grenade2.png", 15, 8000, 2500, 5, {9}, 2, 6), spellCosts()});
+      {spell(game, 11, "grenade", "missile", "Grenade1.png", "Grenade2.png", 15, 8000, 2500, 5, {9}, 2, 6), grenadeFuncs()});
   out.push_back({spell(game, 12, "barrier", "r_barrier", "Barrier1.png", "Barrier2.png", 40, 30000, 15000, 5, {9}, 2, 7),
-                 spellCosts()});
+                 barrierFuncs()});
   out.push_back(
       {spell(game, 13, "flame", "iced_flame", "Flame1.png", "Flame2.png", 20, 16000, 4000, 5, {10}, 3, 5), spellCosts()});
   out.push_back({spell(game, 14, "splitter", "magnet", "Split1.png", "Split3.png", 30, 18000, 5000, 5, {11}, 3, 6),

@@ -31,7 +31,6 @@ class Bot {
 
  private:
   Enemy& owner_;
-  Enemies& enemies_;
   Game& game_;
 };
 

@@ -32,8 +32,14 @@ class Bullet : public DamageSource, public std::enable_shared_from_this<Bullet> 
 
  private:
   friend class Bullets;
+  // Sets it off from (x, y), falling (1) or rising (-1), and starts its per-frame work.
+  void launch(double x, double y, int direction);
+  void followBullet();  // keeps the flame above the bullet
   void frame(double dt);
+  // Its 24 × 24 box overlaps or touches the hit box.
+  bool touches(engine::DisplayObject& box) const;
   Bullets& group_;
+  engine::Handle listener_;
 };
 
 class Bullets {

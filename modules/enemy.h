@@ -50,6 +50,8 @@ class Enemy : public Combatant, public ThinkerOwner, public std::enable_shared_f
   void spawn(double nearDistance, double farDistance, const std::string& kind);
   void hit(DamageSource& source) override;
   void burn(double percent);
+  // A wizard takes nothing while another enemy of its group is still alive.
+  bool immune() const;
   double moveSpeed() const override { return 30; }
   void prepareShoot(double ms);
   void die();
@@ -73,9 +75,12 @@ class Enemy : public Combatant, public ThinkerOwner, public std::enable_shared_f
  private:
   void frame();
   void rain(double ms);
+  void updateHitFlash(double ms);
   Enemies& group_;
   Entities& world_;
   Game& game_;
+  engine::Handle listener_;
+  bool dying_ = false;  // the death burst has its own removal
 };
 
 }  // namespace kz

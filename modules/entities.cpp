@@ -45,14 +45,8 @@ bool isOneFrameStage(const std::string& stage) {
 
 Entities::Entities(Game& g) : game(g), group(engine::newGroup(g.root())) {
   group->name = "world";
-  for (int i = 0; i < 3; ++i) {
-    backgrounds[size_t(i)] = engine::newImage(*group, kBackgroundFiles[i]);
-    backgrounds[size_t(i)]->x = game.cx;
-    backgrounds[size_t(i)]->y = backgroundRestY();
-    backgrounds[size_t(i)]->alpha = i == 0 ? 1 : 0;
-    backgrounds[size_t(i)]->name = "background" + std::to_string(i + 1);
-  }
-  background = backgrounds[0];
+  background = backgroundImage(1);
+  background->alpha = 1;
   korvel = engine::newImage(*group, "images/korvel.png");
   korvel->setScale(1.3);
   korvel->x = game.cx;
@@ -155,11 +149,24 @@ void Entities::endAttempt() {
   boss->visible = false;
 }
 
+std::shared_ptr<engine::Image> Entities::backgroundImage(int number) {
+  // The later fields are large and needed only from level 12 on: loaded when first shown.
+  auto& slot = backgrounds[size_t(number - 1)];
+  if (!slot) {
+    slot = engine::newImage(*group, kBackgroundFiles[number - 1]);
+    slot->x = game.cx;
+    slot->y = backgroundRestY();
+    slot->alpha = 0;
+    slot->name = "background" + std::to_string(number);
+  }
+  return slot;
+}
+
 void Entities::chooseBackground() {
   const std::string& stage = game.stage;
   if (stage != "fight" && stage != "panel") return;
   int chosen = game.data.level(12).passed ? 3 : game.level == 12 ? 2 : 1;
-  auto next = backgrounds[size_t(chosen - 1)];
+  auto next = backgroundImage(chosen);
   if (next == background) return;
   background->alpha = 0;
   next->alpha = 1;

@@ -63,6 +63,7 @@ class Entities : public World {
   void buildArrows();
   void placeArrows(TutorialArrow& arrow, int tick);
   void chooseBackground();
+  std::shared_ptr<engine::Image> backgroundImage(int number);
   void playKorvel(double ms);
   std::unique_ptr<Enemies> retiredEnemies_;
 };

@@ -34,6 +34,12 @@ double Fighter::takeShieldDamage(double amount) {
 
 void Fighter::takeDamage(double amount) { mortality->takeDamage(takeShieldDamage(damageRed(amount))); }
 
+void Fighter::fire() {
+  int n = abilities->xShoot;
+  for (int k = 1; k <= n; ++k)
+    shootballs->create(character->x() - 12.0 * (n - 1) + 24.0 * (k - 1), character->y());
+}
+
 void Fighter::startHitFlash() {
   hitDelay = 100;
   hitAnimateTime = 250;

@@ -66,6 +66,8 @@ class Fighter : public Combatant {
   double takeShieldDamage(double amount);
   // Armour, then shield, then health.
   void takeDamage(double amount);
+  // xShoot shootballs from the body, 24 units apart and centred on it.
+  void fire();
   void startHitFlash();
   // Shakes and tints the body while a hit flash runs.
   void updateHitFlash(double ms);

@@ -103,12 +103,6 @@ void Player::addXP(double amount) {
   game.data.korvelCoin += amount * 0.05;
 }
 
-void Player::fire() {
-  int n = abilities->xShoot;
-  for (int k = 1; k <= n; ++k)
-    shootballs->create(character->x() - 12.0 * (n - 1) + 24.0 * (k - 1), character->y());
-}
-
 void Player::prepareShoot(double ms) {
   if (!skillSet->skill(kShootballer).active || skillSet->skill(kLaser).active || skillSet->skill(kFlame).active) return;
   if (shootDelay > 0) {

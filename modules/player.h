@@ -53,7 +53,6 @@ class Player : public Fighter, public std::enable_shared_from_this<Player> {
 
  private:
   void frame();
-  void fire();
   void walkToNextLevel(double dt);
 };
 

@@ -7,6 +7,7 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -91,6 +92,44 @@ TEST(ArtAssets, EveryImageHasItsSizeAndEveryFrameIsDrawn) {
       // The barrier's burst rests on its last frame, which must show nothing.
       bool restFrame = asset.path == "images/barrier_explosion.png" && frame == asset.frameCount - 1;
       EXPECT_EQ(frameHasInk(*surface, asset, frame), !restFrame) << "frame " << frame + 1;
+    }
+  }
+  IMG_Quit();
+}
+
+// The strongest alpha along a frame's outer edge.
+int edgeAlpha(const SDL_Surface& surface, const Asset& asset, int frame) {
+  int columns = asset.width / asset.frameWidth;
+  int x0 = (frame % columns) * asset.frameWidth, y0 = (frame / columns) * asset.frameHeight;
+  int x1 = x0 + asset.frameWidth - 1, y1 = y0 + asset.frameHeight - 1;
+  const auto* pixels = static_cast<const std::uint8_t*>(surface.pixels);
+  auto alpha = [&](int x, int y) { return static_cast<int>(pixels[y * surface.pitch + x * 4 + 3]); };
+  int strongest = 0;
+  for (int x = x0; x <= x1; ++x) strongest = std::max({strongest, alpha(x, y0), alpha(x, y1)});
+  for (int y = y0; y <= y1; ++y) strongest = std::max({strongest, alpha(x0, y), alpha(x1, y)});
+  return strongest;
+}
+
+// Pictures that fill their whole frame: backdrops, square icons, bar slices, flags.
+bool fillsItsFrame(std::string_view path) {
+  static const std::string_view fullFrames[] = {"images/bg.png",       "images/map_to2.png",   "images/map_2.png",
+                                                "images/mainmenu.png", "images/market_bg.png", "images/progress.png",
+                                                "images/xp_prog.png",  "images/tr.png",        "images/en.png"};
+  if (path.starts_with("icons/noborder/")) return true;
+  return std::find(std::begin(fullFrames), std::end(fullFrames), path) != std::end(fullFrames);
+}
+
+// Anything else is drawn inside its frame: a shape cut off at the edge shows a
+// hard seam once the game scales or turns it.
+TEST(ArtAssets, SpritesKeepClearOfTheirFrameEdges) {
+  ASSERT_NE(IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG, 0) << IMG_GetError();
+  for (const Asset& asset : kz::art::assets) {
+    if (fillsItsFrame(asset.path)) continue;
+    SCOPED_TRACE(std::string(asset.path));
+    Surface surface = loadRgba(assetPath(asset.path));
+    ASSERT_TRUE(surface) << IMG_GetError();
+    for (int frame = 0; frame < asset.frameCount; ++frame) {
+      EXPECT_LE(edgeAlpha(*surface, asset, frame), 24) << "frame " << frame + 1;
     }
   }
   IMG_Quit();

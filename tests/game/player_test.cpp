@@ -24,6 +24,7 @@ struct PlayerTest : GameFixture {
     world().spawnPlayer();
     game->stage = "fight";
     game->over = false;
+    game->wave = 6;  // a fight with no wave to hand over
   }
   double speedX() { return player().character->movement.speedX; }
   void touch(engine::TouchPhase phase, int id, double x, double y) {

@@ -31,7 +31,12 @@ class Renderer {
   // Triangles in content coordinates, textured when `bitmap` is given.
   virtual void triangles(const std::vector<Vertex>& vertices, const Bitmap* bitmap, BlendMode blend) = 0;
   // An axis-aligned box filled with one colour (content coordinates).
-  virtual void fillRect(const Bounds& content, Color color) = 0;
+  virtual void fillRect(const Bounds& content, Color color) {
+    triangles({{float(content.xMin), float(content.yMin), color}, {float(content.xMax), float(content.yMin), color},
+               {float(content.xMax), float(content.yMax), color}, {float(content.xMin), float(content.yMin), color},
+               {float(content.xMax), float(content.yMax), color}, {float(content.xMin), float(content.yMax), color}},
+              nullptr, BlendMode::normal);
+  }
   // Clips drawing to a box in content coordinates until the matching pop.
   virtual void pushClip(const Bounds& content) = 0;
   virtual void popClip() = 0;

@@ -148,13 +148,6 @@ SkillFuncs shootballerFuncs() {
   return f;
 }
 
-// Spells whose own work lives with their effects; here their data and costs.
-SkillFuncs spellCosts() {
-  SkillFuncs f;
-  f.upgradeCost = levelPlusOne;
-  return f;
-}
-
 }  // namespace
 
 std::vector<SkillEntry> SkillsData(Game& game) {
@@ -167,10 +160,10 @@ std::vector<SkillEntry> SkillsData(Game& game) {
   out.push_back({spell(game, 12, "barrier", "r_barrier", "Barrier1.png", "Barrier2.png", 40, 30000, 15000, 5, {9}, 2, 7),
                  barrierFuncs()});
   out.push_back(
-      {spell(game, 13, "flame", "iced_flame", "Flame1.png", "Flame2.png", 20, 16000, 4000, 5, {10}, 3, 5), spellCosts()});
+      {spell(game, 13, "flame", "iced_flame", "Flame1.png", "Flame2.png", 20, 16000, 4000, 5, {10}, 3, 5), flameFuncs()});
   out.push_back({spell(game, 14, "splitter", "magnet", "Split1.png", "Split3.png", 30, 18000, 5000, 5, {11}, 3, 6),
-                 spellCosts()});
-  out.push_back({spell(game, 15, "rage", "fury", "Rage1.png", "Rage2.png", 50, 40000, 12000, 5, {12}, 3, 7), spellCosts()});
+                 splitterFuncs()});
+  out.push_back({spell(game, 15, "rage", "fury", "Rage1.png", "Rage2.png", 50, 40000, 12000, 5, {12}, 3, 7), rageFuncs()});
   out.push_back({spell(game, 16, "shootballer", "shootballer", "Shoot.png", "Shoot.png", 10, 3000, 0, 1, {}, 4, 6),
                  shootballerFuncs()});
   return out;

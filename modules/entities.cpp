@@ -5,6 +5,7 @@
 #include "modules/abilities.h"
 #include "modules/boss.h"
 #include "modules/enemies.h"
+#include "modules/menu.h"
 #include "modules/character.h"
 #include "modules/mortality.h"
 #include "modules/player.h"
@@ -76,6 +77,13 @@ Entities::Entities(Game& g) : game(g), group(engine::newGroup(g.root())) {
   player = Player::create(game, *this);
   boss = Boss::create(game, *this);
   createEnemies();
+  buildMenu();
+}
+
+void Entities::buildMenu() {
+  menu = std::make_unique<Menu>(*this, game);
+  // The menu lets go of itself when one of its buttons leads elsewhere.
+  menu->onClose = [this] { menu.reset(); };
 }
 
 Entities::~Entities() {
@@ -204,6 +212,16 @@ void Entities::update(double dt) {
   enemies->update(ms);
   // Each one-frame stage opens its part of the hub, then the hub holds the stage.
   if (isOneFrameStage(game.stage)) game.stage = "panel";
+  if (game.stage == "mainmenu") {
+    if (!menu) {
+      buildMenu();
+    } else {
+      menu->update(dt, ms);
+      menu->group->alpha = 1;
+    }
+  } else if (menu) {
+    menu->group->alpha = 0;
+  }
   playKorvel(ms);
 }
 

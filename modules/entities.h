@@ -16,6 +16,7 @@ namespace kz {
 class Player;
 class Boss;
 class Enemies;
+class Menu;
 
 // A tutorial arrow bobbing 40 units above and below its base.
 struct TutorialArrow {
@@ -41,6 +42,7 @@ class Entities : public World {
   std::shared_ptr<Player> player;
   std::shared_ptr<Boss> boss;
   std::unique_ptr<Enemies> enemies;
+  std::unique_ptr<Menu> menu;
 
   void spawnPlayer();
   void spawnBoss();
@@ -61,6 +63,7 @@ class Entities : public World {
 
  private:
   void buildArrows();
+  void buildMenu();
   void placeArrows(TutorialArrow& arrow, int tick);
   void chooseBackground();
   std::shared_ptr<engine::Image> backgroundImage(int number);

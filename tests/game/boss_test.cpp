@@ -328,7 +328,8 @@ TEST_F(BossTest, BeatenBossPassesTheLevel) {
   }
 }
 
-TEST_F(BossTest, DeathFadesThenBurstsIntoAfterdie) {
+TEST_F(BossTest, DeathFadesThenTheWayLeadsToTheNextLevel) {
+  boss().shootballs->create();
   boss().mortality->takeDamage(1e12);
   EXPECT_EQ(game->stage, "die");
   frames(30);
@@ -337,6 +338,11 @@ TEST_F(BossTest, DeathFadesThenBurstsIntoAfterdie) {
   EXPECT_NEAR(ms + 500, 1000, 60);
   EXPECT_TRUE(boss().dieEmitter->isActive());
   EXPECT_DOUBLE_EQ(boss().dieEmitter->x, boss().character->x());
+  // The player walks on to the next level and the boss is gone with its shots.
+  ASSERT_GE(msUntil([&] { return game->stage == "panel"; }, 1500), 0);
+  EXPECT_EQ(game->level, 2);
+  EXPECT_FALSE(boss().visible);
+  EXPECT_TRUE(boss().shootballs->list.empty());
 }
 
 TEST_F(BossTest, HiddenBossLeavesNoShootballs) {

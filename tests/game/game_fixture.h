@@ -15,6 +15,8 @@
 #include "modules/player.h"
 
 struct GameFixture : ::testing::Test {
+  // Most tests play past the title screen; those about it keep it.
+  bool keepTitleScreen = false;
   std::filesystem::path dir;
   std::unique_ptr<engine::Runtime> rt;
   std::unique_ptr<kz::Game> game;
@@ -29,6 +31,10 @@ struct GameFixture : ::testing::Test {
     game = std::make_unique<kz::Game>(kz::GameSettings{dir.string(), "test-key", "https://example.com", true});
     ::testing::internal::CaptureStdout();
     game->startGame();
+    if (!keepTitleScreen) {
+      game->stage = "panel";
+      frames(1);  // the title screen goes transparent
+    }
     ::testing::internal::GetCapturedStdout();
   }
   void TearDown() override {

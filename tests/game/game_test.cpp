@@ -13,19 +13,25 @@
 namespace fs = std::filesystem;
 
 
-TEST_F(GameFixture, StartsWithTheFieldsOfANewGame) {
+struct TitleScreen : GameFixture {
+  TitleScreen() { keepTitleScreen = true; }
+};
+
+TEST_F(TitleScreen, StartsWithTheFieldsOfANewGame) {
   EXPECT_TRUE(game->over);
   EXPECT_EQ(game->level, 1);
   EXPECT_EQ(game->wave, 1);
   EXPECT_EQ(game->stage, "mainmenu");
+  EXPECT_TRUE(shown("playButton"));
   EXPECT_EQ(game->lang->code(), "en");
   EXPECT_TRUE(fs::exists(dir / "database.txt"));
 }
 
-TEST_F(GameFixture, FirstDeltaCoversTheClockSinceStart) {
+TEST_F(TitleScreen, FirstDeltaCoversTheClockSinceStart) {
   rt->advanceClock(1000);
-  game->runtime = 0;
-  EXPECT_NEAR(game->getDeltaTime(), 60, 1e-9);
+  game->runtime = 0;  // as at start-up
+  EXPECT_NEAR(game->getDeltaTime(), rt->now() / engine::kFrameMs, 1e-9);
+  EXPECT_GE(rt->now(), 1000);
   rt->advanceClock(engine::kFrameMs);
   EXPECT_NEAR(game->getDeltaTime(), 1, 1e-9);
 }
@@ -108,7 +114,7 @@ TEST_F(GameFixture, ClickFeedbackAndLock) {
 }
 
 // The advert becomes ready `readyAfterMs` after the overlay opens.
-void advertCase(GameFixture& f, double readyAfterMs, bool shows) {
+void advertCase(TitleScreen& f, double readyAfterMs, bool shows) {
   f.rt->ads().setLoadDelay(readyAfterMs + engine::kFrameMs);
   f.frames(1);  // the service starts and the game asks for a video
   f.game->adTag = "market";
@@ -122,9 +128,9 @@ void advertCase(GameFixture& f, double readyAfterMs, bool shows) {
   EXPECT_FALSE(f.game->adTag.has_value());
 }
 
-TEST_F(GameFixture, AdvertReadyAtFourteenPointNineSecondsIsShown) { advertCase(*this, 14900, true); }
+TEST_F(TitleScreen, AdvertReadyAtFourteenPointNineSecondsIsShown) { advertCase(*this, 14900, true); }
 
-TEST_F(GameFixture, AdvertReadyAfterFifteenSecondsIsNot) { advertCase(*this, 15050, false); }
+TEST_F(TitleScreen, AdvertReadyAfterFifteenSecondsIsNot) { advertCase(*this, 15050, false); }
 
 TEST_F(GameFixture, RewardPaysOnlyForTheMarketTag) {
   rt->ads().setLoadDelay(0);

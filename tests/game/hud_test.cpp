@@ -149,6 +149,10 @@ TEST_F(HudTest, UpgradeMarkerTurnsGreenWhenPointsPayForAStep) {
 }
 
 TEST_F(HudTest, LevelDiscOpensTheProfileOnlyForThePlayerInAFight) {
+  world().spawnPlayer();
+  game->wave = 6;
+  game->stage = "fight";
+  frames(1);  // the spawned player shows
   TestFighter& boss = addFighter(540, 400);
   struct Case {
     bool playersDisc;

@@ -70,7 +70,7 @@ Emitter::Emitter(const EmitterParams& params) : params_(checked(params)) {
   blend = blendOf(params_.blendFuncSource, params_.blendFuncDestination);
   if (!params_.textureFileName.empty()) texture_ = loadBitmap(params_.textureFileName);
   particles_.reserve(size_t(params_.maxParticles));
-  vertices_.reserve(size_t(params_.maxParticles) * 6);
+  quads_.reserve(size_t(params_.maxParticles));
   burstPending_ = params_.burstCount > 0;
 }
 
@@ -196,23 +196,18 @@ void Emitter::draw(Renderer& renderer, const DrawState& state) const {
   if (particles_.empty()) return;
   // Free particles are kept in the parent's coordinates, so moving the emitter leaves them be.
   const Affine space = params_.relative ? state.transform : state.transform * localTransform().inverse();
-  vertices_.clear();
+  const double scale = space.scaleX();
+  const double spaceTurn = space.rotationDegrees();
+  quads_.clear();
   for (const auto& p : particles_) {
     const double t = std::clamp(p.age / p.life, 0.0, 1.0);
-    const double half = mix(p.startSize, p.finishSize, t) / 2;
-    const double turn = radians(mix(p.startRotation, p.finishRotation, t));
-    const double cs = std::cos(turn) * half, sn = std::sin(turn) * half;
     Color color = mixColor(p.startColor, p.finishColor, t);
     color.a = float(color.a * state.alpha);
-    auto corner = [&](double dx, double dy, float u, float v) {
-      Vec2 c = space.apply(p.x + cs * dx - sn * dy, p.y + sn * dx + cs * dy);
-      return Vertex{float(c.x), float(c.y), color, u, v};
-    };
-    const Vertex topLeft = corner(-1, -1, 0, 0), topRight = corner(1, -1, 1, 0);
-    const Vertex bottomRight = corner(1, 1, 1, 1), bottomLeft = corner(-1, 1, 0, 1);
-    vertices_.insert(vertices_.end(), {topLeft, topRight, bottomRight, topLeft, bottomRight, bottomLeft});
+    Vec2 c = space.apply(p.x, p.y);
+    quads_.push_back({float(c.x), float(c.y), float(mix(p.startSize, p.finishSize, t) * scale),
+                      float(mix(p.startRotation, p.finishRotation, t) + spaceTurn), color});
   }
-  renderer.triangles(vertices_, texture_.get(), blend);
+  renderer.quads(quads_, texture_.get(), blend);
 }
 
 std::shared_ptr<Emitter> newEmitter(Group& parent, const EmitterParams& params) {

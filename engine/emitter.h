@@ -97,7 +97,7 @@ class Emitter : public DisplayObject {
   EmitterParams params_;
   std::shared_ptr<const Bitmap> texture_;
   std::vector<Particle> particles_;
-  mutable std::vector<Vertex> vertices_;
+  mutable std::vector<Renderer::Quad> quads_;
   bool emitting_ = true;
   bool burstPending_ = false;
   double emittedTime_ = 0;  // seconds of emission since the last start

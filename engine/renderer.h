@@ -2,6 +2,7 @@
 // What the display tree draws through. The SDL implementation batches
 // triangles that share a texture and blend mode into one call.
 
+#include <cmath>
 #include <vector>
 
 #include "engine/bitmap.h"
@@ -30,6 +31,26 @@ class Renderer {
                      Color tint, BlendMode blend) = 0;
   // Triangles in content coordinates, textured when `bitmap` is given.
   virtual void triangles(const std::vector<Vertex>& vertices, const Bitmap* bitmap, BlendMode blend) = 0;
+  // Square particles of one texture: centre, edge length and turn in content
+  // coordinates, each with its colour.
+  struct Quad {
+    float x, y, size, rotation;  // rotation in degrees
+    Color color;
+  };
+  virtual void quads(const std::vector<Quad>& list, const Bitmap* bitmap, BlendMode blend) {
+    std::vector<Vertex> v;
+    v.reserve(list.size() * 6);
+    for (const Quad& q : list) {
+      double r = q.rotation * M_PI / 180, half = q.size / 2;
+      double cs = std::cos(r) * half, sn = std::sin(r) * half;
+      auto corner = [&](double dx, double dy, float u, float w) {
+        return Vertex{float(q.x + cs * dx - sn * dy), float(q.y + sn * dx + cs * dy), q.color, u, w};
+      };
+      Vertex a = corner(-1, -1, 0, 0), b = corner(1, -1, 1, 0), c = corner(1, 1, 1, 1), d = corner(-1, 1, 0, 1);
+      v.insert(v.end(), {a, b, c, a, c, d});
+    }
+    triangles(v, bitmap, blend);
+  }
   // An axis-aligned box filled with one colour (content coordinates).
   virtual void fillRect(const Bounds& content, Color color) {
     triangles({{float(content.xMin), float(content.yMin), color}, {float(content.xMax), float(content.yMin), color},

@@ -63,6 +63,8 @@ SDL_Texture* SdlRenderer::transformedFor(const Bitmap& bitmap, SDL_Texture* sour
   SDL_SetRenderTarget(renderer_, nullptr);
   SDL_SetTextureBlendMode(source, SDL_BLENDMODE_BLEND);
   transformed_.emplace(key, TransformedTexture{target, outW, outH, frame_});
+  transformedPixels_ += size_t(outW) * size_t(outH);
+  if (transformedPixels_ > kTransformedPixelBudget) trimTransformed();
   return target;
 }
 
@@ -93,6 +95,27 @@ SDL_Texture* SdlRenderer::textureFor(const Bitmap& bitmap) {
   return t;
 }
 
+void SdlRenderer::trimTransformed() {
+  // Keeps the most recently drawn half of the budget.
+  std::vector<std::pair<uint64_t, const TransformKey*>> byAge;
+  for (auto& [key, t] : transformed_) byAge.emplace_back(t.lastFrame, &key);
+  std::sort(byAge.begin(), byAge.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<TransformKey> drop;
+  size_t pixels = transformedPixels_;
+  for (auto& [age, key] : byAge) {
+    if (pixels <= kTransformedPixelBudget / 2 || age == frame_) break;
+    const auto& t = transformed_.at(*key);
+    pixels -= size_t(t.w) * size_t(t.h);
+    drop.push_back(*key);
+  }
+  for (auto& key : drop) {
+    auto it = transformed_.find(key);
+    SDL_DestroyTexture(it->second.texture);
+    transformed_.erase(it);
+  }
+  transformedPixels_ = pixels;
+}
+
 void SdlRenderer::evictUnused() {
   // Texts that changed leave their old pictures behind; let go of what has not been drawn for a while.
   for (auto it = textures_.begin(); it != textures_.end();) {
@@ -105,6 +128,7 @@ void SdlRenderer::evictUnused() {
   }
   for (auto it = transformed_.begin(); it != transformed_.end();) {
     if (frame_ - it->second.lastFrame > 120) {
+      transformedPixels_ -= size_t(it->second.w) * size_t(it->second.h);
       SDL_DestroyTexture(it->second.texture);
       it = transformed_.erase(it);
     } else {
@@ -199,6 +223,34 @@ void SdlRenderer::flushBatch() {
   batchUV_.clear();
   batchCount_ = 0;
   batchBitmap_ = nullptr;
+}
+
+void SdlRenderer::quads(const std::vector<Quad>& list, const Bitmap* bitmap, BlendMode blend) {
+  if (!software_ || !bitmap) {
+    Renderer::quads(list, bitmap, blend);
+    return;
+  }
+  // Triangles are slow on the software renderer; particles go out as
+  // upright squares from a few pre-scaled sizes instead (their turn is lost,
+  // which round particle pictures hardly show).
+  SDL_Texture* tex = textureFor(*bitmap);
+  if (!tex || clippedAway()) return;
+  flushBatch();
+  const SourceRect whole = bitmap->whole();
+  for (const Quad& q : list) {
+    if (q.color.a <= kInvisible || q.size < 1) continue;
+    // Sizes in steps of about a tenth, so a handful of pictures serve every particle.
+    int size = std::max(2, int(std::lround(std::pow(1.1, std::round(std::log(q.size) / std::log(1.1))))));
+    int w = 0, h = 0;
+    SDL_Texture* sized = transformedFor(*bitmap, tex, whole, size, size, 0, false, 0xFFFFFF, w, h);
+    if (!sized) continue;
+    SDL_SetTextureColorMod(sized, byte(q.color.r), byte(q.color.g), byte(q.color.b));
+    SDL_SetTextureAlphaMod(sized, byte(q.color.a));
+    SDL_SetTextureBlendMode(sized, sdlBlend(blend));
+    SDL_FRect at{q.x - float(w) / 2, q.y - float(h) / 2, float(w), float(h)};
+    SDL_RenderCopyF(renderer_, sized, nullptr, &at);
+  }
+  ++drawCalls_;
 }
 
 void SdlRenderer::fillRect(const Bounds& content, Color color) {

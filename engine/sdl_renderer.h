@@ -26,6 +26,7 @@ class SdlRenderer : public Renderer {
              BlendMode blend) override;
   void triangles(const std::vector<Vertex>& vertices, const Bitmap* bitmap, BlendMode blend) override;
   void fillRect(const Bounds& content, Color color) override;
+  void quads(const std::vector<Quad>& list, const Bitmap* bitmap, BlendMode blend) override;
   void pushClip(const Bounds& content) override;
   void popClip() override;
   double pixelSize() const override { return pixelSize_; }
@@ -69,6 +70,9 @@ class SdlRenderer : public Renderer {
   };
   std::unordered_map<TransformKey, TransformedTexture, TransformKeyHash> transformed_;
   bool software_ = false;
+  size_t transformedPixels_ = 0;
+  static constexpr size_t kTransformedPixelBudget = 6u << 20;  // 24 MiB of pictures
+  void trimTransformed();
   std::vector<Bounds> clips_;
   // Triangles waiting to go out in one call while texture and blend stay the same.
   std::vector<float> batchXY_;

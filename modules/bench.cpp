@@ -69,14 +69,37 @@ void heavyWave(Game& game, Entities& world) {
   player.mortality->maxHealth = player.mortality->curHealth = 1e15;
 }
 
+// The same moment with every spell in effect at once: laser and flame by
+// turns, the barrier, rage, the magnet at the top and a grenade in flight.
+void learnEverySpell(Entities& world) {
+  auto& skills = *world.player->skillSet;
+  for (int id = 9; id <= 15; ++id) skills.skill(id).level = 5;
+  skills.skill(14).evolved = true;  // the magnet
+}
+
+void keepSpellsGoing(Entities& world, int frame) {
+  auto& skills = *world.player->skillSet;
+  auto& energy = world.player->abilities->curEnergy;
+  bool laserTurn = (frame / 240) % 2 == 0;
+  for (int id : {laserTurn ? 10 : 13, 11, 12, 14, 15}) {
+    auto& spell = skills.skill(id);
+    if (spell.active) continue;
+    spell.cooldownLeft = 0;
+    energy = world.player->abilities->maxEnergy;
+    spell.cast();
+  }
+}
+
 }  // namespace
 
 int runBench(Game& game, const std::string& scene, int frames) {
   auto& world = static_cast<Entities&>(*game.entities);
-  if (scene == "wave") {
+  bool spells = scene == "spells";
+  if (scene == "wave" || spells) {
     heavyWave(game, world);
+    if (spells) learnEverySpell(world);
   } else {
-    std::fprintf(stderr, "unknown benchmark scene '%s' (known: wave)\n", scene.c_str());
+    std::fprintf(stderr, "unknown benchmark scene '%s' (known: wave, spells)\n", scene.c_str());
     return 2;
   }
   auto& rt = engine::runtime();
@@ -85,6 +108,7 @@ int runBench(Game& game, const std::string& scene, int frames) {
   for (int i = 0; i < frames; ++i) {
     rt.advanceClock(engine::kFrameMs);
     auto t0 = std::chrono::steady_clock::now();
+    if (spells) keepSpellsGoing(world, i);
     rt.step(engine::kFrameMs);
     rt.flush();
     auto t1 = std::chrono::steady_clock::now();

@@ -14,7 +14,10 @@ TEST(WindowScenario, OpensAWindowAndRuns) {
   fs::path dir = fs::temp_directory_path() / "kz-scenario-window";
   fs::remove_all(dir);
   fs::path log = fs::temp_directory_path() / "kz-scenario-window.log";
-  std::string cmd = "xvfb-run -a -s '-screen 0 1280x1024x24' '" + std::string(KZ_GAME_BINARY) +
+  // The X and GL drivers of a windowed run keep allocations until exit that
+  // are not ours; the leak check of the game's own code is the headless runs'.
+  std::string cmd = "ASAN_OPTIONS=\"${ASAN_OPTIONS}:detect_leaks=0\" xvfb-run -a -s '-screen 0 1280x1024x24' '" +
+                    std::string(KZ_GAME_BINARY) +
                     "' --frames 30 --data-dir '" + dir.string() + "' > '" + log.string() + "' 2>&1";
   int status = std::system(cmd.c_str());
   std::ifstream in(log);

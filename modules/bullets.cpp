@@ -103,9 +103,7 @@ Damage Bullet::damageCalc() {
 }
 
 bool Bullet::touches(engine::DisplayObject& box) const {
-  double reachX = (kBulletSize + box.width()) / 2;
-  double reachY = (kBulletSize + box.height()) / 2;
-  return std::abs(image->x - box.x) <= reachX && std::abs(image->y - box.y) <= reachY;
+  return boxOverlaps(image->x, image->y, kBulletSize, kBulletSize, box);
 }
 
 void Bullet::collisionCheck() {

@@ -47,27 +47,7 @@ void Fighter::startHitFlash() {
 }
 
 void Fighter::updateHitFlash(double ms) {
-  auto& body = *character->body;
-  if (!hitAnimate) {
-    body.x = 0;
-    body.y = 0;
-    body.setFillColor(1, 1, 1);
-    return;
-  }
-  // The shake only looks; it decides nothing.
-  auto& looks = engine::runtime().looks();
-  body.x = looks.random(-5, 5);
-  body.y = looks.random(-5, 5);
-  if (hitDelay > 0) {
-    body.setFillColor(1, 0, 0);
-    hitDelay -= ms;
-  } else if (hitAnimateTime > 0) {
-    double t = 1 - hitAnimateTime / 250;
-    body.setFillColor(1, t, t);
-    hitAnimateTime -= ms;
-  } else {
-    hitAnimate = false;
-  }
+  kz::updateHitFlash(*character->body, hitAnimate, hitDelay, hitAnimateTime, ms);
 }
 
 }  // namespace kz

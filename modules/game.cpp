@@ -173,6 +173,30 @@ void Game::onAdEvent(const engine::AdEvent& e) {
   }
 }
 
+void updateHitFlash(engine::DisplayObject& body, bool& hitAnimate, double& hitDelay, double& hitAnimateTime,
+                    double ms) {
+  if (!hitAnimate) {
+    body.x = 0;
+    body.y = 0;
+    body.setFillColor(1, 1, 1);
+    return;
+  }
+  // The shake only looks; it decides nothing.
+  auto& looks = engine::runtime().looks();
+  body.x = looks.random(-5, 5);
+  body.y = looks.random(-5, 5);
+  if (hitDelay > 0) {
+    body.setFillColor(1, 0, 0);
+    hitDelay -= ms;
+  } else if (hitAnimateTime > 0) {
+    double t = 1 - hitAnimateTime / 250;
+    body.setFillColor(1, t, t);
+    hitAnimateTime -= ms;
+  } else {
+    hitAnimate = false;
+  }
+}
+
 nlohmann::json Game::dumpState() const {
   nlohmann::json out{{"stage", stage}, {"level", level}, {"wave", wave}, {"over", over}};
   out["data"] = toJson(data);

@@ -3,6 +3,7 @@
 // stage, level and wave, the save record and its store, the text table, the
 // combatant registry, the overlays and the frame clock.
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -45,6 +46,16 @@ class Combatant {
   virtual void hit(DamageSource& source) = 0;
   virtual bool isPlayer() const { return false; }
 };
+
+// A box given by its centre and size overlaps a target's hit box when on both
+// axes the centres are at most half the summed sizes apart; touching counts.
+inline bool boxOverlaps(double x, double y, double width, double height, const engine::DisplayObject& box) {
+  return std::abs(x - box.x) <= (width + box.width()) / 2 && std::abs(y - box.y) <= (height + box.height()) / 2;
+}
+
+// The hit flash of everything that fights: a shake, red for hitDelay ms, then
+// back to white over hitAnimateTime ms.
+void updateHitFlash(engine::DisplayObject& body, bool& hitAnimate, double& hitDelay, double& hitAnimateTime, double ms);
 
 // The playfield world; built by the game at start-up.
 class World {

@@ -139,9 +139,7 @@ Damage Shootball::damageCalc() {
 }
 
 bool Shootball::touches(engine::DisplayObject& box) const {
-  double reachX = (kBallSize + box.width()) / 2;
-  double reachY = (kBallSize + box.height()) / 2;
-  return std::abs(image->x - box.x) <= reachX && std::abs(image->y - box.y) <= reachY;
+  return boxOverlaps(image->x, image->y, kBallSize, kBallSize, box);
 }
 
 void Shootball::collisionCheck() {

@@ -17,12 +17,6 @@
 
 namespace kz {
 
-// A box given by its centre and size overlaps a target's hit box when on both
-// axes the centres are at most half the summed sizes apart; touching counts.
-inline bool boxOverlaps(double x, double y, double width, double height, const engine::DisplayObject& box) {
-  return std::abs(x - box.x) <= (width + box.width()) / 2 && std::abs(y - box.y) <= (height + box.height()) / 2;
-}
-
 // Every enemy on the field in list order, then the boss while it is shown.
 // A hit that kills takes an enemy out of the list, so the pass runs over a
 // copy and skips an enemy that an earlier hit of the same pass removed.

@@ -6,6 +6,8 @@
 #include "modules/boss.h"
 #include "modules/enemies.h"
 #include "modules/menu.h"
+#include "modules/panel.h"
+#include "modules/settingspanel.h"
 #include "modules/character.h"
 #include "modules/mortality.h"
 #include "modules/player.h"
@@ -77,7 +79,18 @@ Entities::Entities(Game& g) : game(g), group(engine::newGroup(g.root())) {
   player = Player::create(game, *this);
   boss = Boss::create(game, *this);
   createEnemies();
+  panel = std::make_unique<Panel>(*this, game);
   buildMenu();
+}
+
+Panel& Entities::openHub(double ms) {
+  if (!panel || panel->closed) {
+    panel = std::make_unique<Panel>(*this, game);
+  } else {
+    panel->show();
+    panel->update(ms);
+  }
+  return *panel;
 }
 
 void Entities::buildMenu() {
@@ -210,8 +223,20 @@ void Entities::update(double dt) {
   chooseBackground();
   background->toBack();
   enemies->update(ms);
-  // Each one-frame stage opens its part of the hub, then the hub holds the stage.
-  if (isOneFrameStage(game.stage)) game.stage = "panel";
+  if (panel && panel->closed) panel.reset();  // let go at a safe point of the frame
+  if (game.stage == "panel") {
+    openHub(ms);
+  } else if (panel) {
+    panel->hide();
+  }
+  // Each one-frame stage opens its part of a fresh hub, then the hub holds the stage.
+  if (isOneFrameStage(game.stage)) {
+    if (panel && panel->closed) panel.reset();
+    Panel& hub = openHub(ms);
+    if (game.stage == "paneltoreward") hub.printRewards();
+    if (game.stage == "paneltosettings") hub.settingsPanel->show();
+    game.stage = "panel";
+  }
   if (game.stage == "mainmenu") {
     if (!menu) {
       buildMenu();

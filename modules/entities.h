@@ -17,6 +17,7 @@ class Player;
 class Boss;
 class Enemies;
 class Menu;
+class Panel;
 
 // A tutorial arrow bobbing 40 units above and below its base.
 struct TutorialArrow {
@@ -43,6 +44,7 @@ class Entities : public World {
   std::shared_ptr<Boss> boss;
   std::unique_ptr<Enemies> enemies;
   std::unique_ptr<Menu> menu;
+  std::unique_ptr<Panel> panel;
 
   void spawnPlayer();
   void spawnBoss();
@@ -64,6 +66,8 @@ class Entities : public World {
  private:
   void buildArrows();
   void buildMenu();
+  // The hub for this frame: built if there is none, else shown and updated.
+  Panel& openHub(double ms);
   void placeArrows(TutorialArrow& arrow, int tick);
   void chooseBackground();
   std::shared_ptr<engine::Image> backgroundImage(int number);

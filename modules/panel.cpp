@@ -1,10 +1,27 @@
 #include "modules/panel.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/runtime.h"
 #include "modules/abilities.h"
 #include "modules/boss.h"
+#include "modules/enemies.h"
 #include "modules/entities.h"
+#include "modules/format.h"
+#include "modules/levelpanel.h"
+#include "modules/player.h"
+#include "modules/settingspanel.h"
+#include "modules/travelpanel.h"
 
 namespace kz {
+
+namespace {
+constexpr double kFadeMs = 250;
+constexpr size_t kNameMaxBytes = 12;
+constexpr size_t kNameMinBytes = 3;
+const engine::Color kYellow{1, 0.85f, 0.2f, 1};
+}  // namespace
 
 bool startLevel(Entities& world, Game& game, int level) {
   if (!game.over) return false;
@@ -28,6 +45,294 @@ bool startLevel(Entities& world, Game& game, int level) {
   }
   game.stage = "wavespawn";
   return true;
+}
+
+Panel::Panel(Entities& world, Game& game) : group(engine::newGroup(*world.group)), world_(world), game_(game) {
+  group->name = "panel";
+  group->alpha = 0;
+  background = engine::newRect(*group, game.cx, game.cy, 2 * game.cw, 2 * game.ch);
+  background->setFillColor(0, 0, 0, 0.5);
+  background->onTap = [](const engine::TapEvent&) { return true; };
+  background->onTouch = [](const engine::TouchEvent&) { return true; };
+  popup = engine::newImage(*group, "images/paper.png");
+  popup->x = game.cx;
+  popup->y = game.cy;
+  popup->yScale = 1.1;
+  characterName = engine::newText(*group, world.player->name, game.cx, game.cy - 560, 80);
+  characterName->fill = kYellow;
+  characterName->name = "characterName";
+  characterName->onTap = [this](const engine::TapEvent&) {
+    openNameField();
+    return true;
+  };
+  menu = engine::newGroup(*group);
+  menu->name = "buttonPage";
+  buildButtons();
+  buildBar();
+  buildRewards();
+  settingsPanel = std::make_unique<SettingsPanel>(*menu, world, game);
+  levelPanel = std::make_unique<LevelPanel>(*menu, world, game);
+  travelPanel = std::make_unique<TravelPanel>(*menu, world, game);
+  travelPanel->openLevel = [this](int level) { levelPanel->show(level); };
+  levelPanel->onStart = [this] {
+    travelPanel->hide();
+    hide();
+  };
+}
+
+Panel::~Panel() {
+  closeNameField();
+  group->removeSelf();
+}
+
+void Panel::onPress(const std::shared_ptr<engine::DisplayObject>& button,
+                    const std::shared_ptr<engine::DisplayObject>& label, std::function<void()> action) {
+  std::weak_ptr<engine::DisplayObject> weak = button;
+  button->onTap = [this, weak, label, action](const engine::TapEvent&) {
+    auto b = weak.lock();
+    if (!b) return true;
+    game_.click(b);
+    if (label) game_.click(label);
+    engine::runtime().after(100, action, group);
+    return true;
+  };
+}
+
+void Panel::buildButtons() {
+  double rowY = game_.cy + 380;
+  continueButton_ = engine::newImage(*menu, "images/continue.png");
+  continueButton_->x = game_.cx;
+  continueButton_->y = game_.cy + 60;
+  continueButton_->setScale(1.6);
+  continueButton_->name = "continueButton";
+  onPress(continueButton_, nullptr, [this] {
+    if (!game_.over) {
+      hide();
+      game_.stage = "fight";
+    } else {
+      travelPanel->show();
+    }
+  });
+  settingsButton_ = engine::newImage(*menu, "images/settings.png");
+  settingsButton_->x = game_.cx - 220;
+  settingsButton_->y = rowY;
+  settingsButton_->name = "settingsButton";
+  onPress(settingsButton_, nullptr, [this] { settingsPanel->show(); });
+  menuButton_ = engine::newImage(*menu, "images/menu.png");
+  menuButton_->x = game_.cx + 220;
+  menuButton_->y = rowY;
+  menuButton_->name = "menuButton";
+  onPress(menuButton_, nullptr, [this] { game_.stage = "mainmenu"; });
+  // The main button stands where the menu button does, while a fight is paused.
+  mainButton_ = engine::newImage(*menu, "images/main.png");
+  mainButton_->x = game_.cx + 220;
+  mainButton_->y = rowY;
+  mainButton_->name = "mainButton";
+  onPress(mainButton_, nullptr, [this] {
+    world_.endAttempt();
+    game_.over = true;
+    travelPanel->show();
+  });
+}
+
+void Panel::buildBar() {
+  bar = engine::newGroup(*group);
+  bar->name = "bar";
+  Abilities& a = *world_.player->abilities;
+  double y = game_.cy - 820;
+  auto frame = engine::newImage(*bar, "images/xp_bar1.png");
+  frame->x = game_.cx - 140;
+  frame->y = y;
+  auto segments = engine::newImageSheet("images/xp_prog.png", 2, 48, 126);
+  int shown = int(std::floor(std::min(126.0, a.perXP() / 100 * 126)));
+  for (int i = 1; i <= shown; ++i) {
+    auto seg = engine::newImage(*bar, segments, i, 2, 48);
+    seg->x = frame->x - 126 + 2 * (i - 1) + 1;
+    seg->y = y;
+  }
+  auto badge = engine::newImage(*bar, "images/selected_spell.png");
+  badge->setScale(0.5);
+  badge->x = frame->x - 200;
+  badge->y = y;
+  auto xp = engine::newImage(*bar, "images/xp.png");
+  xp->setScale(0.9);
+  xp->x = badge->x;
+  xp->y = y;
+  engine::newText(*bar, std::to_string(game_.data.curLevel), frame->x - 118, y, 30)->anchorX = 0;
+  auto next = engine::newText(*bar, std::to_string(game_.data.curLevel + 1), frame->x + 118, y, 30);
+  next->anchorX = 1;
+  engine::newText(*bar, numberFixer(a.barXP()) + "/" + numberFixer(a.needXP()), frame->x, y, 30);
+  auto kcFrame = engine::newImage(*bar, "images/kc_bar.png");
+  kcFrame->x = game_.cx + 290;
+  kcFrame->y = y;
+  kcText_ = engine::newText(*bar, "", kcFrame->x + 100, y, 40, 200, engine::TextAlign::right);
+  kcText_->anchorX = 1;
+  kcText_->fill = kYellow;
+  kcText_->name = "korvelCoin";
+  auto coinBadge = engine::newImage(*bar, "images/selected_spell.png");
+  coinBadge->setScale(0.5);
+  coinBadge->x = kcFrame->x - 190;
+  coinBadge->y = y;
+  auto coin = engine::newImage(*bar, "images/kc.png");
+  coin->setScale(0.075);
+  coin->x = coinBadge->x;
+  coin->y = y;
+}
+
+void Panel::buildRewards() {
+  rewards = engine::newGroup(*group);
+  rewards->name = "rewards";
+  rewards->isVisible = false;
+}
+
+void Panel::printRewards() {
+  rewards->removeAll();
+  rewards->isVisible = true;
+  menu->isVisible = false;
+  Player& player = *world_.player;
+  double cx = game_.cx, cy = game_.cy;
+  auto xp = engine::newImage(*rewards, "images/xp.png");
+  xp->x = cx + 120;
+  xp->y = cy - 250;
+  auto xpText = engine::newText(*rewards, "+" + std::to_string(long(player.abilities->curXP - player.lastXP)), cx + 40,
+                                cy - 250, 60, 500, engine::TextAlign::right);
+  xpText->anchorX = 1;
+  xpText->setFillColor(1, 0.6, 0.1);
+  xpText->name = "rewardXP";
+  auto kc = engine::newImage(*rewards, "images/kc.png");
+  kc->setScale(0.075);
+  kc->x = cx + 120;
+  kc->y = cy - 100;
+  auto kcText = engine::newText(*rewards, "+" + std::to_string(long(game_.data.korvelCoin - player.lastKorvelCoin)),
+                                cx + 40, cy - 100, 60, 500, engine::TextAlign::right);
+  kcText->anchorX = 1;
+  kcText->fill = kYellow;
+  kcText->name = "rewardKC";
+  auto heading = engine::newText(*rewards, game_.text(player.died ? "you_died" : "level_passed"), cx, cy - 420, 100);
+  player.died ? heading->setFillColor(1, 0.2, 0.2) : heading->setFillColor(0.3, 1, 0.3);
+  heading->name = "rewardHeading";
+
+  auto button = [&](const char* image, double x, const char* name) {
+    auto b = engine::newImage(*rewards, image);
+    b->x = x;
+    b->y = cy + 250;
+    b->name = name;
+    return b;
+  };
+  auto main = button("images/main.png", cx - 260, "mainButton");
+  onPress(main, nullptr, [this] {
+    rewards->isVisible = false;
+    menu->isVisible = true;
+    travelPanel->show();
+  });
+  auto replay = button("images/return.png", cx, "replayButton");
+  onPress(replay, nullptr, [this] {
+    rewards->isVisible = false;
+    startLevel(world_.player->died ? game_.level : game_.level - 1);
+  });
+  rewardsContinue_ = button("images/continue.png", cx + 260, "continueButton");
+  bool stuck = player.died || game_.level > 12;
+  rewardsContinue_->alpha = stuck ? 0.5 : 1;
+  onPress(rewardsContinue_, nullptr, [this] {
+    if (world_.player->died) return;
+    if (game_.level <= 12) {
+      rewards->isVisible = false;
+      startLevel(game_.level);
+    } else {
+      game_.notify("COMING SOON!");
+    }
+  });
+}
+
+void Panel::startLevel(int level) {
+  if (kz::startLevel(world_, game_, level)) hide();
+}
+
+void Panel::show() {
+  if (!showing) {
+    showing = true;
+    showDelay = kFadeMs;
+  }
+  if (game_.data.playerName == "PLAYER" && !nameLayer_) openNameField();
+}
+
+void Panel::hide() {
+  if (!showing) return;
+  showing = false;
+  closed = true;
+  group->alpha = 0;
+  closeNameField();
+}
+
+bool Panel::anySheetOpen() const {
+  return settingsPanel->isOpen() || travelPanel->isOpen() || levelPanel->isOpen();
+}
+
+void Panel::update(double ms) {
+  bar->isVisible = !anySheetOpen();
+  if (bar->isVisible) kcText_->setText(numberFixer(game_.data.korvelCoin));
+  travelPanel->update(ms);
+  levelPanel->update(ms);
+  settingsPanel->update(ms);
+  menuButton_->isVisible = game_.over;
+  mainButton_->isVisible = !game_.over;
+  if (showing && showDelay > 0) {
+    showDelay -= ms;
+    group->alpha = std::clamp(1 - showDelay / kFadeMs, 0.0, 1.0);
+  } else {
+    group->alpha = showing ? 1 : 0;
+  }
+  if (nameLayer_) nameLayer_->toFront();
+}
+
+// ---------------------------------------------------------------- The name field
+
+void Panel::openNameField() {
+  if (nameLayer_) return;
+  nameLayer_ = engine::newGroup(*group);
+  auto dimmer = engine::newRect(*nameLayer_, game_.cx, game_.cy, game_.cw, game_.ch);
+  dimmer->setFillColor(0, 0, 0, 0.1);
+  dimmer->onTouch = [](const engine::TouchEvent&) { return true; };
+  dimmer->onTap = [this](const engine::TapEvent&) {
+    // A tap beside the field keeps a usable name and discards a short one.
+    std::string text = nameField_ ? nameField_->text() : "";
+    if (text.size() < kNameMinBytes)
+      closeNameField();
+    else
+      acceptName(text);
+    return true;
+  };
+  nameField_ = engine::newTextField(*nameLayer_, characterName->x, characterName->y, 750, 100);
+  nameField_->name = "nameField";
+  nameField_->setText(characterName->text());
+  nameField_->onEvent = [this](const engine::TextFieldEvent& e) {
+    using Phase = engine::TextFieldEvent::Phase;
+    if (e.phase == Phase::editing && e.text.size() > kNameMaxBytes) {
+      nameField_->setText(e.oldText);  // the edit that made it too long is undone
+    } else if ((e.phase == Phase::submitted || e.phase == Phase::ended) && e.text.size() >= kNameMinBytes) {
+      acceptName(e.text);
+    }
+  };
+  nameField_->focus();
+}
+
+void Panel::acceptName(const std::string& name) {
+  game_.data.playerName = name;
+  world_.player->name = name;
+  characterName->setText(name);
+  game_.database->save(game_.data);
+  closeNameField();
+}
+
+void Panel::closeNameField() {
+  if (!nameLayer_) return;
+  auto field = std::move(nameField_);
+  auto layer = std::move(nameLayer_);
+  if (field) {
+    field->onEvent = nullptr;
+    field->unfocus();
+  }
+  layer->removeSelf();
 }
 
 }  // namespace kz

@@ -1,14 +1,73 @@
 #pragma once
-// The panel hub between fights: what it and the level panel share.
+// The panel hub between fights: the player's name, experience and currency,
+// the way into the map and the settings, pausing and resuming a fight, and
+// the rewards of an attempt that has just ended. Built fresh at each
+// opening; it lets go of itself when the stage leaves "panel".
+
+#include <memory>
+#include <string>
+
+#include "engine/display.h"
+#include "engine/textfield.h"
 
 namespace kz {
 
 struct Game;
 class Entities;
+class TravelPanel;
+class LevelPanel;
+class SettingsPanel;
 
 // Starts an attempt at the level's furthest point, only while no attempt
 // runs: the boss fight once wave 5 is passed, else the first wave after the
 // highest one passed and unlocked, else wave 1. Returns whether it started.
 bool startLevel(Entities& world, Game& game, int level);
+
+class Panel {
+ public:
+  Panel(Entities& world, Game& game);
+  ~Panel();
+
+  std::shared_ptr<engine::Group> group;
+  std::shared_ptr<engine::Rect> background;
+  std::shared_ptr<engine::Image> popup;
+  std::shared_ptr<engine::Text> characterName;
+  std::shared_ptr<engine::Group> menu;  // the button page; the sub-panels live in it
+  std::shared_ptr<engine::Group> bar;
+  std::shared_ptr<engine::Group> rewards;
+  std::unique_ptr<SettingsPanel> settingsPanel;
+  std::unique_ptr<TravelPanel> travelPanel;
+  std::unique_ptr<LevelPanel> levelPanel;
+  double showDelay = 0;
+  bool showing = false;
+  bool closed = false;  // hidden for good: the world lets go of it
+
+  void show();
+  void hide();
+  void update(double ms);
+  // Hides the hub and starts the level (see startLevel).
+  void startLevel(int level);
+  void printRewards();
+
+ private:
+  void buildButtons();
+  void buildBar();
+  void buildRewards();
+  void openNameField();
+  void acceptName(const std::string& name);
+  void closeNameField();
+  // Press feedback on the button and its label, the action 100 ms later.
+  void onPress(const std::shared_ptr<engine::DisplayObject>& button,
+               const std::shared_ptr<engine::DisplayObject>& label, std::function<void()> action);
+  bool anySheetOpen() const;
+
+  Entities& world_;
+  Game& game_;
+  std::shared_ptr<engine::Image> continueButton_, menuButton_, mainButton_, settingsButton_;
+  std::shared_ptr<engine::Text> kcText_;
+  std::shared_ptr<engine::Image> rewardsContinue_;
+  std::shared_ptr<engine::Group> nameLayer_;
+  std::shared_ptr<engine::TextField> nameField_;
+};
 
 }  // namespace kz

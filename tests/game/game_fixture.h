@@ -32,8 +32,9 @@ struct GameFixture : ::testing::Test {
     ::testing::internal::CaptureStdout();
     game->startGame();
     if (!keepTitleScreen) {
-      game->stage = "panel";
-      frames(1);  // the title screen goes transparent
+      // A stage that shows neither the title screen nor the hub (no attempt runs).
+      game->stage = "wavespawn";
+      frames(1);
     }
     ::testing::internal::GetCapturedStdout();
   }

@@ -277,6 +277,12 @@ void Entities::dump(nlohmann::json& out) const {
                    {"firing", player->skillSet->skill(16).active},
                    {"reviveAmount", player->reviveAmount},
                    {"died", player->died}};
+  nlohmann::json spells = nlohmann::json::array();
+  for (int id = 9; id <= 16; ++id) {
+    const auto& s = player->skillSet->skill(id);
+    spells.push_back({{"id", id}, {"level", s.level}, {"active", s.active}, {"cooldownLeft", s.cooldownLeft}});
+  }
+  out["spells"] = spells;
   out["enemies"] = enemies->enemyLeft();
   out["enemiesLeft"] = enemies->left;
   out["boss"] = {{"visible", boss->visible},

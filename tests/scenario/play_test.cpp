@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Runs the game headless with a script, as a player's taps, and returns the dump.
+nlohmann::json play(const fs::path& dir, const std::string& script, int frames) {
+  fs::create_directories(dir);
+  std::ofstream(dir / "play.script") << script;
+  std::string cmd = std::string("'") + KZ_GAME_BINARY + "' --headless --seed 7 --frames " + std::to_string(frames) +
+                    " --data-dir '" + dir.string() + "' --script '" + (dir / "play.script").string() +
+                    "' --dump '" + (dir / "dump.json").string() + "' > '" + (dir / "log.txt").string() + "' 2>&1";
+  EXPECT_EQ(std::system(cmd.c_str()), 0);
+  std::ifstream in(dir / "dump.json");
+  return nlohmann::json::parse(in, nullptr, false);
+}
+
+const nlohmann::json& spell(const nlohmann::json& dump, int id) {
+  for (const auto& s : dump["spells"])
+    if (s["id"] == id) return s;
+  static const nlohmann::json none;
+  return none;
+}
+
+}  // namespace
+
+TEST(PlayScenario, FromTheTitleScreenIntoAFight) {
+  fs::path dir = fs::temp_directory_path() / "kz-scenario-play";
+  fs::remove_all(dir);
+  // A new player: play, name, continue, the map, level 1, wave 1, the shootballer.
+  std::string script =
+      "30 tap playButton\n"
+      "60 key backspace\n61 key backspace\n62 key backspace\n63 key backspace\n64 key backspace\n65 key backspace\n"
+      "66 text Ayşe\n"
+      "67 key return\n"
+      "90 tap continueButton\n"
+      "130 tap platform1\n"
+      "170 tap wave1\n"
+      "400 tap skill16\n";
+  auto dump = play(dir, script, 700);
+  ASSERT_TRUE(dump.is_object());
+  EXPECT_EQ(dump["data"]["playerName"], "Ayşe");
+  EXPECT_FALSE(dump["over"].get<bool>());
+  EXPECT_EQ(dump["level"], 1);
+  EXPECT_TRUE(dump["player"]["firing"].get<bool>());
+  EXPECT_TRUE(dump["stage"] == "fight" || dump["stage"] == "wavespawn") << dump["stage"];
+  // The name was saved at once, not only at exit.
+  std::ifstream log(dir / "log.txt");
+  std::stringstream text;
+  text << log.rdbuf();
+  EXPECT_NE(text.str().find("Database saved!"), std::string::npos);
+  fs::remove_all(dir);
+}
+
+TEST(PlayScenario, SpellButtonsCastInAFight) {
+  fs::path dir = fs::temp_directory_path() / "kz-scenario-spells";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  // A first run makes the save; the player then has learnt heal and laser and slotted them.
+  play(dir, "", 5);
+  nlohmann::json save;
+  {
+    std::ifstream in(dir / "database.txt");
+    save = nlohmann::json::parse(in);
+  }
+  save["data"]["playerName"] = "Deniz";
+  save["data"]["skills"][8]["level"] = 1;
+  save["data"]["skills"][9]["level"] = 1;
+  save["data"]["selectedSkills"] = {9, 10, 0};
+  std::ofstream(dir / "database.txt") << save.dump();
+  std::string script =
+      "30 tap playButton\n"
+      "60 tap continueButton\n"
+      "100 tap platform1\n"
+      "140 tap wave1\n"
+      "330 tap skill10\n";
+  auto dump = play(dir, script, 360);
+  ASSERT_TRUE(dump.is_object());
+  EXPECT_TRUE(spell(dump, 10)["active"].get<bool>());
+  EXPECT_LE(dump["player"]["curEnergy"].get<double>(), 100 - 25 + 5);
+  std::string healScript = script + "350 tap skill9\n";
+  dump = play(dir, healScript, 400);
+  // Heal is instant: its 9500 ms cooldown (level 1) runs from the tap.
+  double left = spell(dump, 9)["cooldownLeft"].get<double>();
+  EXPECT_GT(left, 9500 - 50 * 1000.0 / 60 - 40);
+  EXPECT_LT(left, 9500);
+  fs::remove_all(dir);
+}

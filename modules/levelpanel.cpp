@@ -33,29 +33,14 @@ LevelPanel::LevelPanel(engine::Group& parent, Entities& w, Game& g) : SubPanel(p
 }
 
 void LevelPanel::buildFrame() {
-  background = engine::newRect(*group, game.cx, game.cy, 2 * game.cw, 2 * game.ch);
-  background->setFillColor(0, 0, 0, 0.5);
-  background->name = "levelBackground";
-  background->onTap = [](const engine::TapEvent&) { return true; };
-  background->onTouch = [](const engine::TouchEvent&) { return true; };
-  popup = engine::newImage(*group, "images/paper.png");
-  popup->x = game.cx;
-  popup->y = game.cy;
-  popup->yScale = 1.1;
-  popup->name = "levelPopup";
+  SheetFrame frame = buildSheetFrame(*this, game, "level", "levelClose", false);
+  background = frame.background;
+  popup = frame.popup;
+  close = frame.close;
   heading = engine::newText(*group, game.text("tap_select_wave"), game.cx, game.cy + kHeadingY, 50);
   heading->setFillColor(1, 0.85, 0.1);
   heading->name = "levelHeading";
-  close = engine::newImage(*group, "images/close.png");
-  close->x = game.cx + 405;
-  close->y = game.cy - 615;
-  close->setScale(3);
-  close->name = "levelClose";
-  close->onTap = [this](const engine::TapEvent&) {
-    game.click(close);
-    engine::runtime().after(kPressDelayMs, [this] { hide(); }, group);
-    return true;
-  };
+  close->toFront();
 }
 
 // Wave 1 straight above the centre, the others following clockwise in 72° steps.

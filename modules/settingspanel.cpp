@@ -60,27 +60,14 @@ SettingsPanel::SettingsPanel(engine::Group& parent, Entities& /*world*/, Game& g
 }
 
 void SettingsPanel::buildFrame() {
-  background = engine::newRect(*group, game.cx, game.cy, 2 * game.cw, 2 * game.ch);
-  background->setFillColor(0, 0, 0, 0.5);
-  background->name = "settingsBackground";
-  background->onTap = [](const engine::TapEvent&) { return true; };
-  // A touch that starts on the dimmer stays with it until it ends.
-  background->onTouch = [this](const engine::TouchEvent& event) {
-    if (event.phase == engine::TouchPhase::began) engine::runtime().setFocus(background, event.id);
-    return true;
-  };
-  popup = placedImage(*group, "images/paper.png", game.cx, game.cy, "settingsPopup");
-  popup->yScale = 1.1;
+  SheetFrame frame = buildSheetFrame(*this, game, "settings", "closeButton", true);
+  background = frame.background;
+  popup = frame.popup;
+  close = frame.close;
   settingsText = engine::newText(*group, game.text("settings"), game.cx, game.cy - 590, 80);
   settingsText->name = "settingsText";
   setYellow(*settingsText);
-  close = placedImage(*group, "images/close.png", game.cx + 405, game.cy - 615, "closeButton");
-  close->setScale(3);
-  close->onTap = [this](const engine::TapEvent&) {
-    game.click(close);
-    engine::runtime().after(kPressDelayMs, [this] { hide(); }, group);
-    return true;
-  };
+  close->toFront();
 }
 
 void SettingsPanel::buildRow(VolumeRow& row, const std::string& kind, double y, double& stored, bool& muted) {

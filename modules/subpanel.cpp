@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/runtime.h"
+#include "modules/game.h"
+
 namespace kz {
 
 SubPanel::SubPanel(engine::Group& parent) : group(engine::newGroup(parent)) { group->alpha = 0; }
@@ -25,6 +28,39 @@ void SubPanel::update(double ms) {
   if (!showing) return;
   if (showDelay > 0) showDelay -= ms;
   group->alpha = std::clamp(1 - std::max(0.0, showDelay) / kFadeMs, 0.0, 1.0);
+}
+
+SheetFrame buildSheetFrame(SubPanel& panel, Game& game, const std::string& namePrefix, const std::string& closeName,
+                           bool keepTouch) {
+  SheetFrame f;
+  engine::Group& group = *panel.group;
+  f.background = engine::newRect(group, game.cx, game.cy, 2 * game.cw, 2 * game.ch);
+  f.background->setFillColor(0, 0, 0, 0.5);
+  f.background->name = namePrefix + "Background";
+  f.background->onTap = [](const engine::TapEvent&) { return true; };
+  std::weak_ptr<engine::Rect> dimmer = f.background;
+  f.background->onTouch = [dimmer, keepTouch](const engine::TouchEvent& event) {
+    if (keepTouch && event.phase == engine::TouchPhase::began)
+      if (auto d = dimmer.lock()) engine::runtime().setFocus(d, event.id);
+    return true;
+  };
+  f.popup = engine::newImage(group, "images/paper.png");
+  f.popup->x = game.cx;
+  f.popup->y = game.cy;
+  f.popup->yScale = 1.1;
+  f.popup->name = namePrefix + "Popup";
+  f.close = engine::newImage(group, "images/close.png");
+  f.close->x = game.cx + 405;
+  f.close->y = game.cy - 615;
+  f.close->setScale(3);
+  f.close->name = closeName;
+  std::weak_ptr<engine::Image> button = f.close;
+  f.close->onTap = [&panel, &game, button](const engine::TapEvent&) {
+    if (auto b = button.lock()) game.click(b);
+    engine::runtime().after(100, [&panel] { panel.hide(); }, panel.group);
+    return true;
+  };
+  return f;
 }
 
 }  // namespace kz

@@ -4,10 +4,13 @@
 // opacity is above 0 (a transparent sheet takes no taps).
 
 #include <memory>
+#include <string>
 
 #include "engine/display.h"
 
 namespace kz {
+
+struct Game;
 
 class SubPanel {
  public:
@@ -26,5 +29,17 @@ class SubPanel {
 
   static constexpr double kFadeMs = 250;
 };
+
+// What every sheet of the hub stands on: a black dimmer twice the content's
+// size that swallows every tap and touch (and, with `keepTouch`, keeps a
+// touch that starts on it until it ends), the paper sheet, and the close
+// button at the sheet's corner, which hides the panel after its press.
+struct SheetFrame {
+  std::shared_ptr<engine::Rect> background;
+  std::shared_ptr<engine::Image> popup;
+  std::shared_ptr<engine::Image> close;
+};
+SheetFrame buildSheetFrame(SubPanel& panel, Game& game, const std::string& namePrefix, const std::string& closeName,
+                           bool keepTouch);
 
 }  // namespace kz

@@ -44,33 +44,15 @@ double TravelPanel::platformX(int level) const { return (kColumns[(level - 1) % 
 double TravelPanel::platformY(int level) const { return kFirstRowY - (level - 1) * 0.26 * game.cw; }
 
 void TravelPanel::buildFrame() {
-  background = engine::newRect(*group, game.cx, game.cy, 2 * game.cw, 2 * game.ch);
-  background->setFillColor(0, 0, 0, 0.5);
-  background->name = "travelBackground";
-  background->onTap = [](const engine::TapEvent&) { return true; };
-  // A touch that starts on the dimmer stays with it until it ends.
-  background->onTouch = [this](const engine::TouchEvent& event) {
-    if (event.phase == engine::TouchPhase::began) engine::runtime().setFocus(background, event.id);
-    return true;
-  };
-  popup = engine::newImage(*group, "images/paper.png");
-  popup->x = game.cx;
-  popup->y = game.cy;
-  popup->yScale = 1.1;
-  popup->name = "travelPopup";
+  // A touch that starts on the dimmer stays with it, so a drag there never moves the map.
+  SheetFrame frame = buildSheetFrame(*this, game, "travel", "travelClose", true);
+  background = frame.background;
+  popup = frame.popup;
+  close = frame.close;
   heading = engine::newText(*group, game.text("tap_select_level"), game.cx, game.cy + kHeadingY, 50);
   heading->setFillColor(1, 0.85, 0.1);
   heading->name = "travelHeading";
-  close = engine::newImage(*group, "images/close.png");
-  close->x = game.cx + 405;
-  close->y = game.cy - 615;
-  close->setScale(3);
-  close->name = "travelClose";
-  close->onTap = [this](const engine::TapEvent&) {
-    game.click(close);
-    engine::runtime().after(kPressDelayMs, [this] { hide(); }, group);
-    return true;
-  };
+  close->toFront();
 }
 
 void TravelPanel::buildMap() {

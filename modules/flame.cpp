@@ -116,15 +116,8 @@ std::string info(const SkillRecord& r, const Player& owner) {
 }  // namespace
 
 SkillFuncs flameFuncs() {
-  SkillFuncs f;
-  f.upgradeCost = nextLevelCost;
-  f.use = buildOnceThenActivate(buildObjs);
-  f.activate = activate;
-  f.active = active;
-  f.deactivate = deactivate;
-  f.finish = [](SkillRecord& r, Player&) { r.cooldownLeft = r.cooldown - 1000 * r.level; };
-  f.infoText = info;
-  return f;
+  return timedSpellFuncs(buildObjs, activate, active, deactivate,
+                         [](const SkillRecord& r) -> double { return r.cooldown - 1000 * r.level; }, info);
 }
 
 }  // namespace kz

@@ -140,15 +140,8 @@ std::string info(const SkillRecord& r, const Player& owner) {
 }  // namespace
 
 SkillFuncs grenadeFuncs() {
-  SkillFuncs f;
-  f.upgradeCost = nextLevelCost;
-  f.use = buildOnceThenActivate(buildObjs);
-  f.activate = activate;
-  f.active = active;
-  f.deactivate = deactivate;
-  f.finish = [](SkillRecord& r, Player&) { r.cooldownLeft = r.cooldown - 500 * r.level; };
-  f.infoText = info;
-  return f;
+  return timedSpellFuncs(buildObjs, activate, active, deactivate,
+                         [](const SkillRecord& r) -> double { return r.cooldown - 500 * r.level; }, info);
 }
 
 }  // namespace kz

@@ -64,16 +64,9 @@ std::string info(const SkillRecord& r, const Player& owner) {
 }  // namespace
 
 SkillFuncs rageFuncs() {
-  SkillFuncs f;
-  f.upgradeCost = nextLevelCost;
-  f.use = buildOnceThenActivate(buildObjs);
-  f.activate = activate;
-  f.active = active;
-  f.deactivate = deactivate;
   // The same long cooldown at every level.
-  f.finish = [](SkillRecord& r, Player&) { r.cooldownLeft = r.cooldown; };
-  f.infoText = info;
-  return f;
+  return timedSpellFuncs(buildObjs, activate, active, deactivate,
+                         [](const SkillRecord& r) -> double { return r.cooldown; }, info);
 }
 
 }  // namespace kz

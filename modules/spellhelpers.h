@@ -76,6 +76,25 @@ inline std::function<void(SkillRecord&, Player&)> buildOnceThenActivate(void (*b
   };
 }
 
+// The operations of a spell whose effect lasts a while: built at its first
+// use, then its own activate, per-frame work and end, and the cooldown it
+// leaves when it ends.
+inline SkillFuncs timedSpellFuncs(void (*build)(SkillRecord&, Player&), void (*activate)(SkillRecord&, Player&),
+                                  void (*active)(SkillRecord&, Player&, Entities&, double, double),
+                                  void (*deactivate)(SkillRecord&, Player&, Entities&),
+                                  double (*cooldownAfter)(const SkillRecord&),
+                                  std::string (*info)(const SkillRecord&, const Player&)) {
+  SkillFuncs f;
+  f.upgradeCost = nextLevelCost;
+  f.use = buildOnceThenActivate(build);
+  f.activate = activate;
+  f.active = active;
+  f.deactivate = deactivate;
+  f.finish = [cooldownAfter](SkillRecord& r, Player&) { r.cooldownLeft = cooldownAfter(r); };
+  f.infoText = info;
+  return f;
+}
+
 // Emitters are built waiting for the spell to start them.
 inline std::shared_ptr<engine::Emitter> stoppedEmitter(engine::Group& parent, const engine::EmitterParams& preset,
                                                        double x = 0, double y = 0, double rotation = 0) {

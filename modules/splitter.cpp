@@ -152,16 +152,9 @@ std::string info(const SkillRecord& r, const Player& owner) {
 }  // namespace
 
 SkillFuncs splitterFuncs() {
-  SkillFuncs f;
-  f.upgradeCost = nextLevelCost;
-  f.use = buildOnceThenActivate(buildObjs);
-  f.activate = activate;
-  f.active = active;
-  f.deactivate = deactivate;
   // A tenth of the base cooldown off per level.
-  f.finish = [](SkillRecord& r, Player&) { r.cooldownLeft = r.cooldown - r.cooldown * r.level / 10; };
-  f.infoText = info;
-  return f;
+  return timedSpellFuncs(buildObjs, activate, active, deactivate,
+                         [](const SkillRecord& r) -> double { return r.cooldown - r.cooldown * r.level / 10; }, info);
 }
 
 }  // namespace kz

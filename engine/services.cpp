@@ -136,7 +136,7 @@ void Ads::show(const std::string& type) {
   loaded_ = false;
   showing_ = true;
   showEnd_ = runtime().now() + showTime();
-  emit({"displayed", type});
+  emit({"displayed", type, false, ""});
   if (headless_ || !overlayParent_) return;
   overlay_ = newGroup(*overlayParent_);
   auto dim = newRect(*overlay_, 540, 960, 2160, 3840);
@@ -155,7 +155,7 @@ void Ads::update(double nowMs) {
       emit({"failed", "rewardedVideo", true, "no fill"});
     } else {
       loaded_ = true;
-      emit({"loaded", "rewardedVideo"});
+      emit({"loaded", "rewardedVideo", false, ""});
     }
   }
   if (showing_) {
@@ -168,8 +168,8 @@ void Ads::update(double nowMs) {
       if (overlay_) overlay_->removeSelf();
       overlay_.reset();
       countdown_.reset();
-      emit({"reward", "rewardedVideo"});
-      emit({"closed", "rewardedVideo"});
+      emit({"reward", "rewardedVideo", false, ""});
+      emit({"closed", "rewardedVideo", false, ""});
     }
   }
   auto events = std::move(pending_);

@@ -16,18 +16,7 @@ constexpr double kTrailOffset = 25;   // the flame burns this far above the bull
 constexpr double kTrailScale = 0.5;
 constexpr double kFieldMargin = 1000;  // past this beyond the screen a bullet is gone
 constexpr double kSpin = 30;           // degrees per frame
-constexpr int kFlameFrames = 37;
 constexpr int kCritChance = 40;
-
-engine::SpriteSequence flameSequence() {
-  engine::SpriteSequence stand{"stand", std::vector<int>(kFlameFrames), 1000, 0};
-  for (int i = 0; i < kFlameFrames; ++i) stand.frames[size_t(i)] = i + 1;
-  return stand;
-}
-
-bool movesIn(const std::string& stage) {
-  return stage == "fight" || stage == "die" || stage == "afterdie" || stage == "levelpass";
-}
 
 // The flame's colour tells the kind of its shooter.
 engine::Color flameColor(const std::string& kind) {
@@ -82,7 +71,7 @@ void Bullet::followBullet() {
 }
 
 void Bullet::frame(double dt) {
-  if (removed || !movesIn(group_.game().stage)) return;
+  if (removed || !projectilesFly(group_.game().stage)) return;
   movement->move(dt);
   followBullet();
   image->rotation = std::fmod(image->rotation, 360) + kSpin;
@@ -139,7 +128,7 @@ void Bullet::remove() {
 
 Bullets::Bullets(Enemy& owner, Game& game)
     : group(engine::newGroup(*owner.group)),
-      sheet(engine::newImageSheet("images/fireball3.png", 125, 250, kFlameFrames)),
+      sheet(flameSheet()),
       owner_(owner),
       game_(game) {
   group->name = "bullets";

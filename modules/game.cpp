@@ -197,6 +197,20 @@ void updateHitFlash(engine::DisplayObject& body, bool& hitAnimate, double& hitDe
   }
 }
 
+std::shared_ptr<const engine::ImageSheet> flameSheet() {
+  return engine::newImageSheet("images/fireball3.png", 125, 250, 37);
+}
+
+engine::SpriteSequence flameSequence() {
+  engine::SpriteSequence stand{"stand", {}, 1000, 0};
+  for (int frame = 1; frame <= 37; ++frame) stand.frames.push_back(frame);
+  return stand;
+}
+
+bool projectilesFly(const std::string& stage) {
+  return stage == "fight" || stage == "die" || stage == "afterdie" || stage == "levelpass";
+}
+
 nlohmann::json Game::dumpState() const {
   nlohmann::json out{{"stage", stage}, {"level", level}, {"wave", wave}, {"over", over}};
   out["data"] = toJson(data);

@@ -57,6 +57,13 @@ inline bool boxOverlaps(double x, double y, double width, double height, const e
 // back to white over hitAnimateTime ms.
 void updateHitFlash(engine::DisplayObject& body, bool& hitAnimate, double& hitDelay, double& hitAnimateTime, double ms);
 
+// The flame of every projectile's trail: the sheet's 37 frames in order,
+// played once a second.
+std::shared_ptr<const engine::ImageSheet> flameSheet();
+engine::SpriteSequence flameSequence();
+// Projectiles fly on in these stages, though they hit only in "fight".
+bool projectilesFly(const std::string& stage);
+
 // The playfield world; built by the game at start-up.
 class World {
  public:

@@ -21,20 +21,8 @@ constexpr double kMuzzle = 80;        // a ball starts this far in front of its 
 constexpr double kTrailOffset = 50;   // the flame trails this far behind, times its stretch
 constexpr double kFieldMargin = 250;  // past this beyond the screen's top or bottom a ball is gone
 constexpr double kSpin = 30;          // degrees per frame
-constexpr int kFlameFrames = 37;
 constexpr int kRageSpell = 15;
 constexpr int kBarrierSpell = 12;
-
-// The flame sheet's frames in order, played once a second.
-engine::SpriteSequence flameSequence() {
-  engine::SpriteSequence stand{"stand", std::vector<int>(kFlameFrames), 1000, 0};
-  for (int i = 0; i < kFlameFrames; ++i) stand.frames[size_t(i)] = i + 1;
-  return stand;
-}
-
-bool movesIn(const std::string& stage) {
-  return stage == "fight" || stage == "die" || stage == "afterdie" || stage == "levelpass";
-}
 
 // Rage sharpens crits and damage while it is in effect; only the player has it.
 double rageOf(const Fighter& owner) {
@@ -118,7 +106,7 @@ void Shootball::followBall() {
 }
 
 void Shootball::frame(double dt) {
-  if (removed || !movesIn(group_.game().stage)) return;
+  if (removed || !projectilesFly(group_.game().stage)) return;
   movement->move(dt);
   followBall();
   image->rotation = std::fmod(image->rotation, 360) + kSpin;
@@ -184,7 +172,7 @@ void Shootball::remove() {
 
 Shootballs::Shootballs(Fighter& owner, Game& game)
     : group(engine::newGroup(*owner.group)),
-      sheet(engine::newImageSheet("images/fireball3.png", 125, 250, kFlameFrames)),
+      sheet(flameSheet()),
       owner_(owner),
       game_(game) {
   group->name = owner.isPlayer() ? "shootballs" : "bossShootballs";

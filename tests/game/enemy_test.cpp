@@ -462,8 +462,12 @@ TEST_F(GameFixture, ThinkerLeansBackToTheMiddleAndPaladinsDriftDown) {
       sameX += thinker.dirX == c.dirX;
       sameY += thinker.dirY == c.dirY;
     }
-    if (c.leanX) EXPECT_GE(sameX, c.leanX * 10);
-    if (c.leanY) EXPECT_LE(sameY, c.leanY * 10);
+    if (c.leanX) {
+      EXPECT_GE(sameX, c.leanX * 10);
+    }
+    if (c.leanY) {
+      EXPECT_LE(sameY, c.leanY * 10);
+    }
   }
 }
 

@@ -95,7 +95,9 @@ TEST_F(HubTest, NameFieldRules) {
     frames(1);
     EXPECT_EQ(game->data.playerName, c.saved);
     EXPECT_EQ(engine::focusedTextField() != nullptr, c.stillOpen);
-    if (!c.stillOpen && std::string(c.saved) != "Ayla") EXPECT_EQ(savedName(), c.saved);
+    if (!c.stillOpen && std::string(c.saved) != "Ayla") {
+      EXPECT_EQ(savedName(), c.saved);
+    }
     if (auto still = engine::focusedTextField()) {
       still->setText("Ayla");
       still->submit();

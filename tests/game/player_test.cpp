@@ -221,7 +221,9 @@ TEST_F(PlayerTest, WalkToTheNextLevelScrollsTheScenery) {
   double lowest = 0;
   for (int i = 0; i < 2000 && game->stage != "panel"; ++i) {
     frames(1);
-    if (game->stage == "levelpass" && world().korvelDelay > 1000) EXPECT_EQ(world().korvel->alpha, 0);
+    if (game->stage == "levelpass" && world().korvelDelay > 1000) {
+      EXPECT_EQ(world().korvel->alpha, 0);
+    }
     lowest = std::max(lowest, world().background->y - rest);
     if (game->stage != stages.back()) stages.push_back(game->stage);
   }

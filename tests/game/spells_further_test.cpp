@@ -109,7 +109,9 @@ struct SpellsTest : FightFixture {
       EXPECT_TRUE(record.objs->group->isVisible);
       EXPECT_EQ(glowingEmitters(*record.objs), evolved ? evolvedGlows : plainGlows);
       const auto b = record.objs->group->contentBounds();
-      if (!b.empty()) EXPECT_TRUE(b.xMax > 0 && b.xMin < 1080 && b.yMax > 0 && b.yMin < 1920);
+      if (!b.empty()) {
+        EXPECT_TRUE(b.xMax > 0 && b.xMin < 1080 && b.yMax > 0 && b.yMin < 1920);
+      }
       const std::string shot = name + (evolved ? "-evolved" : "");
       shoot(shot);
       player().skillSet->resetSpells();

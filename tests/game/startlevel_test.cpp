@@ -23,7 +23,9 @@ TEST_F(GameFixture, StartLevelResumesAtTheFurthestPoint) {
     EXPECT_EQ(game->level, 3);
     EXPECT_FALSE(game->over);
     EXPECT_DOUBLE_EQ(game->waveSpawnDelay, 2500);
-    if (c.wave == 6) EXPECT_EQ(world().boss->abilities->curLevel, 15);
+    if (c.wave == 6) {
+      EXPECT_EQ(world().boss->abilities->curLevel, 15);
+    }
   }
   // While an attempt runs nothing starts.
   game->stage = "panel";

@@ -28,7 +28,7 @@ std::shared_ptr<TextField> newTextField(Group& parent, double x, double y, doubl
   f->boxHeight = height;
   parent.insert(f);
   f->box_ = newRoundedRect(*f, 0, 0, width, height, std::min(20.0, height / 4));
-  f->box_->setFillColor(1, 1, 1, 0.95);
+  f->box_->setFillColor(1, 1, 1);
   f->box_->strokeWidth = 4;
   f->box_->setStrokeColor(0.2, 0.15, 0.35);
   f->label_ = newText(*f, "", -width / 2 + 24, 0, std::round(height * 0.55));

@@ -1,0 +1,33 @@
+#pragma once
+// What every collection screen (market, roller, storage, selection panels)
+// shares: how a rarity is labelled and coloured, and what an item costs.
+
+#include <string>
+#include <string_view>
+
+#include "engine/geometry.h"
+#include "langs/lang.h"
+
+namespace kz {
+
+// Common items are a brighter green on market and storage cards than on the
+// roller's cards, its reward screen and the selection panels.
+enum class RarityGreen { Market, Roller };
+
+// "STARTER", "COMMON", ... through the text table; an unknown word logs once
+// and reads as Base.
+const std::string& rarityLabel(const TextTable& lang, std::string_view rarity);
+engine::Color rarityColor(std::string_view rarity, RarityGreen green = RarityGreen::Market);
+
+// "I" 1 up to "V" 3; an unknown tier logs once and counts as 1.
+double tierFactor(std::string_view tier);
+
+// Sale prices before the three-quarter rate (Base items 66667); market prices
+// are the same for every rarity the market lists.
+double characterPrice(std::string_view rarity);
+double shootballPrice(std::string_view rarity, std::string_view tier);
+
+// What selling stored copies pays: three quarters of the price, unrounded.
+inline double salePayment(double price, int count = 1) { return price * count * 0.75; }
+
+}  // namespace kz

@@ -129,6 +129,7 @@ void collectNamed(const DisplayObject& o, double parentAlpha, nlohmann::json& ou
 }
 
 struct Offscreen {
+  int width = kContentWidth;
   SDL_Surface* surface = nullptr;
   SDL_Renderer* sdl = nullptr;
   std::unique_ptr<SdlRenderer> renderer;
@@ -142,11 +143,13 @@ struct Offscreen {
   }
   bool ready() {
     if (renderer) return true;
-    surface = SDL_CreateRGBSurfaceWithFormat(0, kContentWidth, kContentHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+    int height = int(std::lround(double(width) * kContentHeight / kContentWidth));
+    surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface) return false;
     sdl = SDL_CreateSoftwareRenderer(surface);
     if (!sdl) return false;
     renderer = std::make_unique<SdlRenderer>(sdl);
+    renderer->setView(double(width) / kContentWidth, 0, 0);
     return true;
   }
 };
@@ -164,6 +167,12 @@ nlohmann::json dumpNamedObjects() {
   nlohmann::json out = nlohmann::json::array();
   collectNamed(runtime().stage(), 1, out);
   return out;
+}
+
+void setOffscreenWidth(int pixels) {
+  auto& off = offscreen();
+  off.release();
+  off.width = std::max(1, pixels);
 }
 
 bool drawOffscreen() {

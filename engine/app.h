@@ -61,8 +61,13 @@ nlohmann::json dumpNamedObjects();
 // The front-most shown object with that name and a non-empty box, or nullptr.
 std::shared_ptr<DisplayObject> findNamed(const std::string& name);
 
-// Draws the stage into the offscreen 1080 × 1920 picture (software renderer).
+// Draws the stage into the offscreen picture (software renderer), 1080 × 1920
+// unless another width was set.
 bool drawOffscreen();
+
+// The offscreen picture's width in pixels, its height in the content's
+// proportion; the content is drawn to fit. Drops the picture made so far.
+void setOffscreenWidth(int pixels);
 
 // Writes the current picture of the stage as a PNG (1080 × 1920 content).
 bool saveScreenshot(const std::string& file);

@@ -22,8 +22,17 @@ std::filesystem::path& rootPath() {
   return root;
 }
 
-std::unordered_map<std::string, std::shared_ptr<const Bitmap>>& bitmapCache() {
-  static std::unordered_map<std::string, std::shared_ptr<const Bitmap>> cache;
+// Small pictures stay loaded for good; a big one (a background, a sheet of
+// paper, a boss) only while something shows it, so the screens a player has
+// left do not keep their pictures in memory.
+struct CachedBitmap {
+  std::shared_ptr<const Bitmap> kept;
+  std::weak_ptr<const Bitmap> shown;
+};
+constexpr size_t kKeptBitmapPixels = 512 * 512;
+
+std::unordered_map<std::string, CachedBitmap>& bitmapCache() {
+  static std::unordered_map<std::string, CachedBitmap> cache;
   return cache;
 }
 
@@ -72,7 +81,8 @@ std::filesystem::path assetPath(const std::string& relative) { return rootPath()
 
 std::shared_ptr<const Bitmap> loadBitmap(const std::string& relative) {
   auto& cache = bitmapCache();
-  if (auto it = cache.find(relative); it != cache.end()) return it->second;
+  if (auto it = cache.find(relative); it != cache.end())
+    if (auto bitmap = it->second.shown.lock()) return bitmap;
   std::shared_ptr<const Bitmap> bitmap;
   SDL_Surface* loaded = IMG_Load(assetPath(relative).c_str());
   SDL_Surface* rgba = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
@@ -80,10 +90,11 @@ std::shared_ptr<const Bitmap> loadBitmap(const std::string& relative) {
   if (rgba) {
     bitmap = std::make_shared<Bitmap>(rgba);
   } else {
-    log("ERROR: image could not be loaded: " + relative);
+    logOnce("ERROR: image could not be loaded: " + relative);
     bitmap = placeholderBitmap();
   }
-  cache.emplace(relative, bitmap);
+  bool small = size_t(bitmap->width()) * size_t(bitmap->height()) <= kKeptBitmapPixels;
+  cache[relative] = CachedBitmap{small ? bitmap : nullptr, bitmap};
   return bitmap;
 }
 

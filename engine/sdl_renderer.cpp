@@ -68,6 +68,11 @@ SDL_Texture* SdlRenderer::transformedFor(const Bitmap& bitmap, SDL_Texture* sour
   return target;
 }
 
+void SdlRenderer::setView(double pixelsPerUnit, double x, double y) {
+  view_ = Affine::fromTRS(x, y, 0, pixelsPerUnit, pixelsPerUnit);
+  pixelSize_ = 1 / pixelsPerUnit;
+}
+
 void SdlRenderer::drawFrame(const Group& root, Color clearColor) {
   ++frame_;
   drawCalls_ = 0;
@@ -75,7 +80,7 @@ void SdlRenderer::drawFrame(const Group& root, Color clearColor) {
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, byte(clearColor.r), byte(clearColor.g), byte(clearColor.b), 255);
   SDL_RenderClear(renderer_);
-  DrawState state{root.localTransform(), std::clamp(root.alpha, 0.0, 1.0)};
+  DrawState state{view_ * root.localTransform(), std::clamp(root.alpha, 0.0, 1.0)};
   if (root.isVisible && root.alpha > 0) root.draw(*this, state);
   flushBatch();
   if (frame_ % 60 == 0) evictUnused();
@@ -117,9 +122,10 @@ void SdlRenderer::trimTransformed() {
 }
 
 void SdlRenderer::evictUnused() {
-  // Texts that changed leave their old pictures behind; let go of what has not been drawn for a while.
+  // Texts that changed and pictures no longer loaded leave their textures
+  // behind; let go of what has not been drawn for two seconds.
   for (auto it = textures_.begin(); it != textures_.end();) {
-    if (frame_ - it->second.lastFrame > 600) {
+    if (frame_ - it->second.lastFrame > 120) {
       SDL_DestroyTexture(it->second.texture);
       it = textures_.erase(it);
     } else {
@@ -158,10 +164,14 @@ void SdlRenderer::image(const Bitmap& bitmap, const SourceRect& source, const Af
   SDL_Rect src{source.x, source.y, source.w, source.h};
   if (software_) {
     int w = int(std::lround(dst.w)), h = int(std::lround(dst.h));
-    int turn = int(std::lround(angle)) % 360;
+    // Turns in steps of 3°: a spinning picture needs 120 made pictures, not 360.
+    constexpr int kTurnStep = 3;
+    int turn = int(std::lround(angle / kTurnStep)) * kTurnStep % 360;
     if (turn < 0) turn += 360;
     // The tint is baked in too: blending with a colour change is the slowest path there is.
-    Uint32 rgb = Uint32(byte(tint.r)) << 16 | Uint32(byte(tint.g)) << 8 | byte(tint.b);
+    // In steps of 1/16, so a fading flash needs a handful of made pictures.
+    auto step = [](float c) { return Uint32(std::min(255, int(std::lround(c * 16)) * 16)); };
+    Uint32 rgb = step(tint.r) << 16 | step(tint.g) << 8 | step(tint.b);
     bool plain = turn == 0 && !flipY && w == source.w && h == source.h && rgb == 0xFFFFFF;
     int tw = 0, th = 0;
     SDL_Texture* made = plain ? nullptr : transformedFor(bitmap, tex, source, w, h, turn, flipY, rgb, tw, th);

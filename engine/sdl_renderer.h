@@ -20,7 +20,10 @@ class SdlRenderer : public Renderer {
 
   // One frame: clears, draws the tree, presents (window) or leaves the pixels (software).
   void drawFrame(const Group& root, Color clearColor);
-  void setPixelSize(double contentUnitsPerPixel) { pixelSize_ = contentUnitsPerPixel; }
+  // Draws the content at `pixelsPerUnit`, its top left corner at (x, y) in
+  // pixels: a picture smaller than the content is drawn small from the start
+  // rather than scaled down afterwards.
+  void setView(double pixelsPerUnit, double x, double y);
 
   void image(const Bitmap& bitmap, const SourceRect& source, const Affine& transform, const Bounds& local, Color tint,
              BlendMode blend) override;
@@ -51,6 +54,7 @@ class SdlRenderer : public Renderer {
 
   SDL_Renderer* renderer_;
   double pixelSize_ = 1;
+  Affine view_;
   uint64_t frame_ = 0;
   size_t drawCalls_ = 0;
   std::unordered_map<uint64_t, CachedTexture> textures_;

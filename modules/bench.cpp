@@ -3,7 +3,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <functional>
 
@@ -15,6 +15,7 @@
 #include "modules/boss.h"
 #include "modules/enemies.h"
 #include "modules/enemy.h"
+#include "modules/menu.h"
 #include "modules/entities.h"
 #include "modules/player.h"
 #include "modules/skills.h"
@@ -35,6 +36,14 @@ void count(const engine::DisplayObject& o, Counts& c) {
     for (auto& child : static_cast<const engine::Group&>(o).children()) count(*child, c);
 }
 
+// The time this thread has worked, in ms: other work on a busy machine does
+// not count against the game.
+double threadMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1000 + double(t.tv_nsec) / 1e6;
+}
+
 double percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
@@ -44,6 +53,7 @@ double percentile(std::vector<double> v, double p) {
 // Level 12, wave 5: all 25 enemies of the wave on the field at once, the
 // wizards raining, the player firing four-shot volleys, the boss hidden.
 void heavyWave(Game& game, Entities& world) {
+  world.menu.reset();  // left, as the play button leaves it
   game.level = 12;
   game.wave = 5;
   game.over = false;
@@ -103,19 +113,23 @@ int runBench(Game& game, const std::string& scene, int frames) {
     return 2;
   }
   auto& rt = engine::runtime();
+  // Drawn at the size of the window the game opens on a 1080p desktop, as a
+  // player sees it; screenshots stay at the content's full size.
+  constexpr int kWindowWidth = 516;
+  engine::setOffscreenWidth(kWindowWidth);
   std::vector<double> logic, draw;
   Counts peak;
   for (int i = 0; i < frames; ++i) {
     rt.advanceClock(engine::kFrameMs);
-    auto t0 = std::chrono::steady_clock::now();
+    auto t0 = threadMs();
     if (spells) keepSpellsGoing(world, i);
     rt.step(engine::kFrameMs);
     rt.flush();
-    auto t1 = std::chrono::steady_clock::now();
+    auto t1 = threadMs();
     engine::drawOffscreen();
-    auto t2 = std::chrono::steady_clock::now();
-    logic.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-    draw.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+    auto t2 = threadMs();
+    logic.push_back(t1 - t0);
+    draw.push_back(t2 - t1);
     Counts now;
     count(rt.stage(), now);
     if (now.objects + now.particles > peak.objects + peak.particles) peak = now;
@@ -124,9 +138,9 @@ int runBench(Game& game, const std::string& scene, int frames) {
   getrusage(RUSAGE_SELF, &usage);
   std::printf(
       "{\"scene\": \"%s\", \"frames\": %d, \"logic_ms_p50\": %.3f, \"logic_ms_p99\": %.3f, \"draw_ms_p50\": %.3f, "
-      "\"draw_ms_p99\": %.3f, \"objects\": %zu, \"particles\": %zu, \"peak_rss_mib\": %.1f}\n",
+      "\"draw_ms_p99\": %.3f, \"objects\": %zu, \"particles\": %zu, \"peak_rss_mib\": %.1f, \"view_width\": %d}\n",
       scene.c_str(), frames, percentile(logic, 0.5), percentile(logic, 0.99), percentile(draw, 0.5),
-      percentile(draw, 0.99), peak.objects, peak.particles, double(usage.ru_maxrss) / 1024.0);
+      percentile(draw, 0.99), peak.objects, peak.particles, double(usage.ru_maxrss) / 1024.0, kWindowWidth);
   std::fflush(stdout);
   return 0;
 }

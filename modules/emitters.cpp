@@ -137,7 +137,7 @@ EmitterParams dieMini() {
   return p;
 }
 
-const Rgba kLaserCore{1, 0.5, 0.78, 0.45};
+const Rgba kLaserCore{1, 0.5, 0.78, 0.8};
 const Rgba kLaserFade{0.9, 0.1, 0.45, 0};
 
 // One beam: a column of pink light 1520 units long standing on the point
@@ -146,15 +146,15 @@ const Rgba kLaserFade{0.9, 0.1, 0.45, 0};
 EmitterParams laser1() {
   EmitterParams p = light("images/particle_dot.png");
   p.relative = true;
-  p.maxParticles = 520;
+  p.maxParticles = 150;
   p.angle = 270;
   p.speed = 320;
   p.speedVariance = 120;
-  p.sourcePositionVariancex = 14;
+  p.sourcePositionVariancex = 12;
   p.sourcePositionVariancey = 760;
   p.particleLifespan = 0.26;
   p.particleLifespanVariance = 0.08;
-  sizes(p, 120, 90, 16);
+  sizes(p, 100, 76, 14);
   colours(p, kLaserCore, kLaserFade);
   return p;
 }
@@ -247,7 +247,7 @@ EmitterParams missileFlame() {
 EmitterParams jet(const char* texture, Rgba start, Rgba finish) {
   EmitterParams p = light(texture);
   p.relative = true;
-  p.maxParticles = 300;
+  p.maxParticles = 110;
   p.angle = 270;
   p.angleVariance = 2.5;
   p.speed = 1700;
@@ -255,7 +255,7 @@ EmitterParams jet(const char* texture, Rgba start, Rgba finish) {
   p.sourcePositionVariancex = 14;
   p.particleLifespan = 0.9;
   p.particleLifespanVariance = 0.12;
-  sizes(p, 90, 190, 24);
+  sizes(p, 70, 150, 20);
   p.rotationStartVariance = 12;
   p.rotationEndVariance = 12;
   colours(p, start, finish);
@@ -263,11 +263,11 @@ EmitterParams jet(const char* texture, Rgba start, Rgba finish) {
 }
 
 // The flame spell's fire.
-EmitterParams flame() { return jet("images/particle_flame.png", {1, 0.6, 0.22, 0.42}, {0.85, 0.15, 0.02, 0}); }
+EmitterParams flame() { return jet("images/particle_flame.png", {1, 0.6, 0.22, 0.75}, {0.85, 0.15, 0.02, 0}); }
 
 // The evolved flame: the same jet, icy blue-white.
 EmitterParams ice() {
-  EmitterParams p = jet("images/particle_snow.png", {0.55, 0.85, 1, 0.4}, {0.1, 0.3, 1, 0});
+  EmitterParams p = jet("images/particle_snow.png", {0.55, 0.85, 1, 0.7}, {0.1, 0.3, 1, 0});
   p.rotationEnd = 240;
   p.rotationEndVariance = 120;
   return p;

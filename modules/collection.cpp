@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/log.h"
+#include "modules/format.h"
 
 namespace kz {
 namespace {
@@ -52,6 +53,21 @@ double characterPrice(std::string_view rarity) { return rowOf(rarity).characterP
 
 double shootballPrice(std::string_view rarity, std::string_view tier) {
   return rowOf(rarity).shootballPrice * tierFactor(tier);
+}
+
+std::shared_ptr<engine::Group> newPriceTag(engine::Group& parent, double price, double fontSize,
+                                           const std::string& prefix) {
+  constexpr double kCoinScale = 0.0375, kCoinGap = 8;
+  auto tag = engine::newGroup(parent);
+  auto text = engine::newText(*tag, prefix + dottedNumber(price), 0, 0, fontSize);
+  auto coin = engine::newImage(*tag, "images/kc.png");
+  coin->setScale(kCoinScale);
+  const double coinWidth = coin->width() * kCoinScale;
+  const double total = text->width() + kCoinGap + coinWidth;
+  text->anchorX = 0;
+  text->x = -total / 2;
+  coin->x = total / 2 - coinWidth / 2;
+  return tag;
 }
 
 }  // namespace kz

@@ -2,9 +2,11 @@
 // What every collection screen (market, roller, storage, selection panels)
 // shares: how a rarity is labelled and coloured, and what an item costs.
 
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "engine/display.h"
 #include "engine/geometry.h"
 #include "langs/lang.h"
 
@@ -29,5 +31,11 @@ double shootballPrice(std::string_view rarity, std::string_view tier);
 
 // What selling stored copies pays: three quarters of the price, unrounded.
 inline double salePayment(double price, int count = 1) { return price * count * 0.75; }
+
+// A price as the collection screens show it: the dotted number with the coin
+// icon (scale 0.0375) just right of it, the two centred together on the
+// group's origin. A sale's gain reads with the prefix "+".
+std::shared_ptr<engine::Group> newPriceTag(engine::Group& parent, double price, double fontSize,
+                                           const std::string& prefix = "");
 
 }  // namespace kz

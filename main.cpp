@@ -5,6 +5,7 @@
 
 #include "engine/app.h"
 #include "engine/log.h"
+#include "modules/autopilot.h"
 #include "modules/bench.h"
 #include "modules/game.h"
 
@@ -42,6 +43,15 @@ int main(int argc, char** argv) {
     if (options.dataDir.empty()) std::filesystem::remove_all(dir);
     return status;
   };
-  hooks.stop = [&game] { game.reset(); };
+  std::unique_ptr<kz::Autopilot> autopilot;
+  hooks.autopilot = [&game, &autopilot] {
+    if (!game) return;
+    if (!autopilot) autopilot = std::make_unique<kz::Autopilot>(*game);
+    autopilot->step();
+  };
+  hooks.stop = [&game, &autopilot] {
+    autopilot.reset();
+    game.reset();
+  };
   return engine::runApp(argc, argv, hooks);
 }

@@ -122,6 +122,7 @@ void collectNamed(const DisplayObject& o, double parentAlpha, nlohmann::json& ou
       entry["width"] = b.width();
       entry["height"] = b.height();
     }
+    if (auto* text = dynamic_cast<const Text*>(&o)) entry["text"] = text->text();
     out.push_back(std::move(entry));
   }
   if (o.isGroup())

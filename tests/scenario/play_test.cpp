@@ -12,10 +12,11 @@ namespace fs = std::filesystem;
 namespace {
 
 // Runs the game headless with a script, as a player's taps, and returns the dump.
-nlohmann::json play(const fs::path& dir, const std::string& script, int frames) {
+nlohmann::json play(const fs::path& dir, const std::string& script, int frames, const std::string& options = "") {
   fs::create_directories(dir);
   std::ofstream(dir / "play.script") << script;
-  std::string cmd = std::string("'") + KZ_GAME_BINARY + "' --headless --seed 7 --frames " + std::to_string(frames) +
+  std::string cmd = std::string("'") + KZ_GAME_BINARY + "' --headless --seed 7 " + options + " --frames " +
+                    std::to_string(frames) +
                     " --data-dir '" + dir.string() + "' --script '" + (dir / "play.script").string() +
                     "' --dump '" + (dir / "dump.json").string() + "' > '" + (dir / "log.txt").string() + "' 2>&1";
   EXPECT_EQ(std::system(cmd.c_str()), 0);
@@ -92,5 +93,18 @@ TEST(PlayScenario, SpellButtonsCastInAFight) {
   double left = spell(dump, 9)["cooldownLeft"].get<double>();
   EXPECT_GT(left, 9500 - 50 * 1000.0 / 60 - 40);
   EXPECT_LT(left, 9500);
+  fs::remove_all(dir);
+}
+
+// The autopilot plays from a new save as a player would: it names itself,
+// finds its way to the map and fights through the first waves.
+TEST(PlayScenario, TheAutopilotPlaysFromTheTitleScreen) {
+  fs::path dir = fs::temp_directory_path() / "kz-scenario-autopilot";
+  fs::remove_all(dir);
+  auto dump = play(dir, "", 15000, "--autopilot");
+  ASSERT_TRUE(dump.is_object());
+  EXPECT_EQ(dump["data"]["playerName"], "Autopilot");
+  EXPECT_TRUE(dump["data"]["levels"][0]["waves"][0]["passed"]) << "wave 1 of level 1 cleared";
+  EXPECT_GT(dump["player"]["curLevel"], 1) << "experience earned on the way";
   fs::remove_all(dir);
 }

@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
   engine::GameHooks hooks;
   hooks.name = "Korvel Zamra";
   hooks.version = KZ_VERSION;
+  hooks.assetDirVariable = "KORVEL_ZAMRA_ASSETS";
   hooks.start = [&game](const engine::AppOptions& options) {
     game = std::make_unique<kz::Game>(kz::GameSettings{options.dataDir, KZ_AD_SDK_KEY, KZ_WEB_ADDRESS, options.headless});
     game->startGame();
@@ -42,6 +43,12 @@ int main(int argc, char** argv) {
     game.reset();
     if (options.dataDir.empty()) std::filesystem::remove_all(dir);
     return status;
+  };
+  hooks.focusLost = [&game] {
+    if (game) game->pause();
+  };
+  hooks.enterBackground = [&game] {
+    if (game) game->enterBackground();
   };
   std::unique_ptr<kz::Autopilot> autopilot;
   hooks.autopilot = [&game, &autopilot] {

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <map>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -18,7 +20,9 @@
 #include "engine/script.h"
 #include "engine/sdl_renderer.h"
 #include "engine/services.h"
+#include "engine/storage.h"
 #include "engine/textfield.h"
+#include "engine/window.h"
 
 namespace engine {
 
@@ -58,6 +62,8 @@ OptionParse parseOptions(const std::vector<std::string>& args) {
       o.version = true;
     } else if (a == "--data-dir") {
       if (!value(o.dataDir)) return r;
+    } else if (a == "--asset-dir") {
+      if (!value(o.assetDir)) return r;
     } else if (a == "--script") {
       if (!value(o.scriptFile)) return r;
     } else if (a == "--screenshot") {
@@ -93,6 +99,7 @@ std::string usageText(const std::string& program) {
   return "Usage: " + program +
          " [options]\n"
          "  --data-dir DIR      where database.txt lives (default: your per-user data directory)\n"
+         "  --asset-dir DIR     where the game's pictures, music and font are (default: found beside the program)\n"
          "  --headless          no window and no sound; a virtual 60 Hz clock\n"
          "  --frames N          run N frames, then exit (saving)\n"
          "  --seed N            seed of the random generators\n"
@@ -204,7 +211,14 @@ class App {
 
  private:
   bool openWindow();
+  std::filesystem::path dataDir() const;
   void pollWindowEvents();
+  void windowEvent(const SDL_WindowEvent& e);
+  void loseFocus();
+  void enterBackground();
+  void enterForeground();
+  void appEvent(const std::string& word);
+  void waitForNextFrame();
   void runScript(long long frame, bool inputPhase);
   void mouseTouch(TouchPhase phase, double x, double y);
   void tapAt(double x, double y);
@@ -215,49 +229,25 @@ class App {
   AppOptions o_;
   const GameHooks& hooks_;
   Runtime rt_;
-  SDL_Window* window_ = nullptr;
-  SDL_Renderer* sdl_ = nullptr;
-  std::unique_ptr<SdlRenderer> renderer_;
-  bool vsync_ = false;
+  Window window_;
   bool quit_ = false;
   bool minimized_ = false;
+  bool inBackground_ = false;
+  double nextFrameAt_ = 0;  // ms on the performance counter
   std::vector<ScriptCommand> script_;
   size_t next_ = 0;
   bool mouseDown_ = false;
   double downX_ = 0, downY_ = 0;
 };
 
-App::~App() {
-  renderer_.reset();
-  if (sdl_) SDL_DestroyRenderer(sdl_);
-  if (window_) SDL_DestroyWindow(window_);
+App::~App() = default;
+
+std::filesystem::path App::dataDir() const {
+  return o_.dataDir.empty() ? defaultDataDir() : std::filesystem::path(o_.dataDir);
 }
 
 bool App::openWindow() {
-  SDL_DisplayMode mode;
-  int w = 540, h = 960;
-  if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
-    double scale = std::min(0.9 * mode.w / kContentWidth, 0.85 * mode.h / kContentHeight);
-    w = std::max(270, int(kContentWidth * scale));
-    h = std::max(480, int(kContentHeight * scale));
-  }
-  window_ = SDL_CreateWindow(hooks_.name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (!window_) {
-    log(std::string("ERROR: no window: ") + SDL_GetError());
-    return false;
-  }
-  sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, 0);
-  if (!sdl_) {
-    log(std::string("ERROR: no renderer: ") + SDL_GetError());
-    return false;
-  }
-  SDL_RendererInfo info;
-  vsync_ = SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
-  SDL_RenderSetLogicalSize(sdl_, kContentWidth, kContentHeight);
-  renderer_ = std::make_unique<SdlRenderer>(sdl_);
-  return true;
+  return window_.open(hooks_.name, loadWindowSettings(dataDir()), kContentWidth, kContentHeight);
 }
 
 void App::mouseTouch(TouchPhase phase, double x, double y) {
@@ -274,15 +264,15 @@ void App::tapAt(double x, double y) {
 
 void App::keyEvent(const SDL_Keysym& key, bool down) {
   if (down && (key.sym == SDLK_F11 || (key.sym == SDLK_RETURN && (key.mod & KMOD_ALT)))) {
-    bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    window_.toggleFullscreen();
     return;
   }
   if (auto field = focusedTextField(); field && down) {
     if (key.sym == SDLK_BACKSPACE) return field->backspace();
     if (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) return field->submit();
   }
-  std::string name = SDL_GetKeyName(key.sym);
+  // A phone's back button means what Escape means on a desktop.
+  std::string name = key.sym == SDLK_AC_BACK ? "escape" : SDL_GetKeyName(key.sym);
   for (auto& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
   rt_.dispatchKey(name, down);
 }
@@ -315,16 +305,61 @@ void App::pollWindowEvents() {
       case SDL_TEXTINPUT:
         if (auto field = focusedTextField()) field->type(e.text.text);
         break;
-      case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) minimized_ = true;
-        if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN) {
-          if (minimized_) rt_.system().fireResume();
-          minimized_ = false;
-        }
+      case SDL_WINDOWEVENT: windowEvent(e.window); break;
+      // The system says both that it will send the app away and that it has.
+      case SDL_APP_WILLENTERBACKGROUND:
+      case SDL_APP_DIDENTERBACKGROUND: enterBackground(); break;
+      case SDL_APP_DIDENTERFOREGROUND: enterForeground(); break;
+      case SDL_APP_TERMINATING: quit_ = true; break;
+      case SDL_AUDIODEVICEREMOVED:
+        if (!e.adevice.iscapture) rt_.audio().deviceLost();
         break;
       default: break;
     }
   }
+}
+
+void App::windowEvent(const SDL_WindowEvent& e) {
+  switch (e.event) {
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN: minimized_ = true; break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_SHOWN:
+      if (minimized_) rt_.system().fireResume();
+      minimized_ = false;
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST: loseFocus(); break;
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED: window_.measureRefresh(); break;
+    default: break;
+  }
+}
+
+void App::loseFocus() {
+  // The button is let go of where the window can no longer see it: the touch it held ends there.
+  if (mouseDown_) {
+    mouseDown_ = false;
+    mouseTouch(TouchPhase::cancelled, downX_, downY_);
+  }
+  if (hooks_.focusLost) hooks_.focusLost();
+}
+
+void App::enterBackground() {
+  if (inBackground_) return;
+  inBackground_ = true;
+  if (hooks_.enterBackground) hooks_.enterBackground();
+}
+
+void App::enterForeground() {
+  if (!inBackground_) return;
+  inBackground_ = false;
+  rt_.system().fireResume();
+}
+
+void App::appEvent(const std::string& word) {
+  if (word == "focuslost") loseFocus();
+  if (word == "background") enterBackground();
+  if (word == "foreground") enterForeground();
 }
 
 void App::runScript(long long frame, bool inputPhase) {
@@ -369,6 +404,7 @@ void App::runScript(long long frame, bool inputPhase) {
           rt_.dispatchKey(c.word, false);
         }
         break;
+      case ScriptCommand::Kind::app: appEvent(c.word); break;
       case ScriptCommand::Kind::screenshot: saveScreenshot(c.word); break;
       case ScriptCommand::Kind::dump: writeDump(c.word); break;
     }
@@ -386,9 +422,30 @@ void App::writeDump(const std::string& file) {
 }
 
 void App::finish() {
+  if (window_.isOpen()) saveWindowSettings(dataDir(), window_.settings());
   if (!o_.screenshotFile.empty()) saveScreenshot(o_.screenshotFile);
   rt_.system().fireExit();
   if (!o_.dumpFile.empty()) writeDump(o_.dumpFile);
+}
+
+double performanceMs() { return double(SDL_GetPerformanceCounter()) * 1000.0 / double(SDL_GetPerformanceFrequency()); }
+
+// While nothing is shown (minimised, or in the background) the loop sleeps
+// until an event comes, or ten times a second to keep the clock's work going.
+// Otherwise each frame keeps to the window's period; a driver that claims
+// vsync but does not wait for the display is held to the same period.
+void App::waitForNextFrame() {
+  constexpr int kIdleWaitMs = 100;
+  if (minimized_ || inBackground_) {
+    SDL_WaitEventTimeout(nullptr, kIdleWaitMs);
+    nextFrameAt_ = performanceMs();
+    return;
+  }
+  double period = window_.framePeriodMs();
+  double now = performanceMs();
+  nextFrameAt_ += period;
+  if (nextFrameAt_ < now - period) nextFrameAt_ = now;  // far behind: no rush of frames to catch up
+  if (nextFrameAt_ > now) SDL_Delay(Uint32(nextFrameAt_ - now));
 }
 
 int App::run() {
@@ -422,6 +479,7 @@ int App::run() {
   }
   if (hooks_.start) hooks_.start(o_);
   uint64_t lastTicks = SDL_GetTicks64();
+  nextFrameAt_ = performanceMs();
   for (long long frame = 1; !quit_ && (o_.frames < 0 || frame <= o_.frames); ++frame) {
     if (headless) rt_.advanceClock(kFrameMs);
     double frameMs = headless ? kFrameMs : double(SDL_GetTicks64() - lastTicks);
@@ -432,18 +490,14 @@ int App::run() {
     rt_.step(frameMs);
     rt_.audio().update(rt_.now());
     rt_.ads().update(rt_.now());
-    if (!headless && !minimized_) {
-      renderer_->drawFrame(rt_.stage(), kClearColor);
-      SDL_RenderPresent(sdl_);
+    if (!headless && !minimized_ && !inBackground_) {
+      window_.renderer().drawFrame(rt_.stage(), kClearColor);
+      window_.present();
     }
     runScript(frame, false);
     rt_.flush();
     if (rt_.system().exitRequested()) quit_ = true;
-    if (!headless && (!vsync_ || minimized_)) {
-      uint64_t spent = SDL_GetTicks64() - lastTicks;
-      double target = minimized_ ? 100 : kFrameMs;
-      if (spent < target) SDL_Delay(Uint32(target - double(spent)));
-    }
+    if (!headless) waitForNextFrame();
   }
   finish();
   if (hooks_.stop) hooks_.stop();
@@ -464,6 +518,33 @@ std::shared_ptr<DisplayObject> findNamed(const std::string& name) {
   return found;
 }
 
+namespace {
+
+// The program's own path, also when it was started by name through PATH.
+std::filesystem::path programPath(const std::string& argv0) {
+  char* base = SDL_GetBasePath();
+  if (!base) return argv0;
+  std::filesystem::path path = std::filesystem::path(base) / std::filesystem::path(argv0).filename();
+  SDL_free(base);
+  return path;
+}
+
+// The directory the player named (the option, else the environment
+// variable), when it holds the game's assets; else the one beside the program.
+std::filesystem::path chooseAssetRoot(const AppOptions& o, const GameHooks& hooks, const std::string& argv0) {
+  std::string named = o.assetDir;
+  const char* env = hooks.assetDirVariable.empty() ? nullptr : std::getenv(hooks.assetDirVariable.c_str());
+  if (named.empty() && env) named = env;
+  std::error_code ec;
+  if (!named.empty()) {
+    if (std::filesystem::is_directory(std::filesystem::path(named) / "images", ec)) return named;
+    log("ERROR: no game assets in " + named + " (it has no images directory); using those beside the program");
+  }
+  return findAssetRoot(programPath(argv0));
+}
+
+}  // namespace
+
 int runApp(int argc, char** argv, const GameHooks& hooks) {
   std::vector<std::string> args(argv + 1, argv + argc);
   auto parsed = parseOptions(args);
@@ -482,12 +563,17 @@ int runApp(int argc, char** argv, const GameHooks& hooks) {
   }
   if (parsed.options.headless) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  // On Android the loop goes on pumping events in the background, so that it
+  // sees the background events itself (and saves) instead of being frozen
+  // first; and the back button comes to the game instead of closing it.
+  SDL_SetHint(SDL_HINT_ANDROID_BLOCK_ON_PAUSE, "0");
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "SDL could not start: %s\n", SDL_GetError());
     return 1;
   }
   IMG_Init(IMG_INIT_PNG);
-  setAssetRoot(findAssetRoot(argc > 0 ? argv[0] : "."));
+  setAssetRoot(chooseAssetRoot(parsed.options, hooks, program));
   int status;
   {
     App app(parsed.options, hooks);

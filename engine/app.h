@@ -15,6 +15,7 @@ namespace engine {
 
 struct AppOptions {
   std::string dataDir;  // empty: the platform's per-user directory
+  std::string assetDir;  // empty: found beside the program
   bool headless = false;
   long long frames = -1;  // -1: until the window closes
   uint64_t seed = 0;
@@ -39,6 +40,8 @@ std::string usageText(const std::string& program);
 struct GameHooks {
   std::string name = "game";
   std::string version = "0";
+  // The environment variable that may name the asset directory (empty: none).
+  std::string assetDirVariable;
   // Builds the game into the runtime's stage. Called once, before the first frame.
   std::function<void(const AppOptions&)> start;
   // Game state for the dump (merged with the list of visible named objects).
@@ -49,6 +52,11 @@ struct GameHooks {
   std::function<void()> stop;
   // Called each frame before input when --autopilot is given.
   std::function<void()> autopilot;
+  // The window lost the input focus: the player has looked away.
+  std::function<void()> focusLost;
+  // The app is going to the background, where the system may end it
+  // without another word (Android): whatever must not be lost is saved now.
+  std::function<void()> enterBackground;
 };
 
 // Parses the command line and runs the game; returns the process exit status.

@@ -89,6 +89,14 @@ std::string parseLine(const std::string& line, ScriptCommand& cmd) {
     cmd.word = w[2];
     return "";
   }
+  if (verb == "app") {
+    // What the window or the system would tell the app: focus lost, sent to the background and back.
+    if (argc != 1 || (w[2] != "focuslost" && w[2] != "background" && w[2] != "foreground"))
+      return "app expects focuslost, background or foreground";
+    cmd.kind = ScriptCommand::Kind::app;
+    cmd.word = w[2];
+    return "";
+  }
   if (verb == "screenshot" || verb == "dump") {
     cmd.kind = verb == "dump" ? ScriptCommand::Kind::dump : ScriptCommand::Kind::screenshot;
     cmd.word = restAfter(line, 2);

@@ -109,6 +109,15 @@ void Audio::update(double nowMs) {
   if (auto fn = onComplete_) fn();
 }
 
+void Audio::deviceLost() {
+  if (!deviceOpen_) return;
+  log("ERROR: the sound device was lost, playing on without sound");
+  Mix_HookMusicFinished(nullptr);
+  Mix_HaltMusic();
+  deviceOpen_ = false;
+  // From here the track ends when it would have ended on the device.
+}
+
 // ---------------------------------------------------------------- Ads
 
 void Ads::init(std::function<void(const AdEvent&)> handler, const std::string& sdkKey, bool headless,

@@ -28,6 +28,8 @@ class Audio {
   double duration() const { return durationMs_; }
   // Delivers completions; the app calls it every frame.
   void update(double nowMs);
+  // The sound device went away (unplugged): the music goes on silently, on the game's clock.
+  void deviceLost();
 
  private:
   bool headless_ = true;

@@ -61,9 +61,7 @@ Entities::Entities(Game& g) : game(g), group(engine::newGroup(g.root())) {
   pauseButton->x = 70;
   pauseButton->y = 70;
   pauseButton->name = "pauseButton";
-  auto pause = [this] {
-    if (game.stage == "fight") game.stage = "panel";
-  };
+  auto pause = [this] { game.pause(); };
   pauseButton->onTap = [pause](const engine::TapEvent&) {
     pause();
     return true;

@@ -1,6 +1,8 @@
 #include "modules/game.h"
 
 #include <algorithm>
+#include <array>
+#include <string_view>
 
 #include "engine/assets.h"
 #include "engine/log.h"
@@ -136,7 +138,21 @@ void Game::startGame() {
   }
 }
 
+namespace {
+
+// Every value the stage machine knows; anything else is a fault worth a line in the log.
+bool knownStage(const std::string& stage) {
+  static const std::array<std::string_view, 16> kStages{
+      "mainmenu",  "panel",     "paneltoprofile", "paneltoreward", "paneltomarket", "paneltosettings",
+      "paneltostorage", "wavespawn", "bossspawn", "fight", "adshow", "die",
+      "afterdie",  "levelpass", "movecenter",     "gotonext"};
+  return std::find(kStages.begin(), kStages.end(), stage) != kStages.end();
+}
+
+}  // namespace
+
 void Game::frame() {
+  if (!knownStage(stage)) engine::logOnce("ERROR: unknown stage \"" + stage + "\"");
   dt = getDeltaTime();
   if (saveDelay <= 0) {
     database->save(data);
@@ -147,6 +163,14 @@ void Game::frame() {
   update(dt);
   if (entities) entities->update(dt);
   engine::audio().setVolume(kMusicChannel, data.muteMusic ? 0 : 1 - data.musicVolume / 100);
+}
+
+void Game::pause() {
+  if (stage == "fight") stage = "panel";
+}
+
+void Game::enterBackground() {
+  if (database) database->save(data);
 }
 
 void Game::onAdEvent(const engine::AdEvent& e) {

@@ -121,6 +121,10 @@ struct Game {
   void setLanguage(const std::string& code);
   void startGame();
   void frame();
+  // The pause button's work: a fight stops and the hub opens over it.
+  void pause();
+  // The app is going to the background, where it may be ended unasked: saves now.
+  void enterBackground();
   nlohmann::json dumpState() const;
   std::string text(std::string_view key) const { return (*lang)[key]; }
 

@@ -1,0 +1,119 @@
+// A long run of the real game: the autopilot plays while random taps, drags,
+// tilt samples and escapes rain on it, across the menus, the hub, the market
+// and the fights. The run may quit through the menu's quit button; it is then
+// started again on the same save until all frames have run.
+//
+// KZ_SOAK_FRAMES sets the length (50000 by default); a long soak is
+//   KZ_SOAK_FRAMES=1000000 build-asan/tests/kz_scenario_tests --gtest_filter='Soak*'
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <set>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "modules/data.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+long long soakFrames() {
+  const char* v = std::getenv("KZ_SOAK_FRAMES");
+  long long n = v ? std::atoll(v) : 0;
+  return n > 0 ? n : 50000;
+}
+
+const std::set<std::string> kStages{"mainmenu",  "panel",     "paneltoprofile", "paneltoreward",  "paneltomarket",
+                                    "paneltosettings", "paneltostorage", "wavespawn", "bossspawn", "fight",
+                                    "adshow",    "die",       "afterdie",       "levelpass",      "movecenter",
+                                    "gotonext"};
+
+constexpr long long kDumpEvery = 1000;
+
+// One round's input: something random every second or so, and a dump of the
+// state every kDumpEvery frames.
+std::string chaos(std::mt19937& random, long long frames, const fs::path& dumps) {
+  std::ostringstream script;
+  std::uniform_real_distribution<double> x(0, 1080), y(0, 1920), tilt(-1, 1), unit(0, 1);
+  for (long long f = 30; f < frames; f += 30 + random() % 60) {
+    double pick = unit(random);
+    if (pick < 0.5) {
+      script << f << " tap " << x(random) << " " << y(random) << "\n";
+    } else if (pick < 0.75) {
+      double x0 = x(random), y0 = y(random), x1 = x(random), y1 = y(random);
+      script << f << " touch began 9 " << x0 << " " << y0 << "\n";
+      for (int i = 1; i <= 4; ++i)
+        script << f + i << " touch moved 9 " << x0 + (x1 - x0) * i / 4 << " " << y0 + (y1 - y0) * i / 4 << "\n";
+      script << f + 5 << " touch " << (unit(random) < 0.9 ? "ended" : "cancelled") << " 9 " << x1 << " " << y1
+             << "\n";
+    } else if (pick < 0.95) {
+      script << f << " tilt " << tilt(random) << "\n";
+    } else {
+      script << f << " key escape\n";
+    }
+  }
+  for (long long f = kDumpEvery; f <= frames; f += kDumpEvery) script << f << " dump " << (dumps / (std::to_string(f) + ".json")).string() << "\n";
+  return script.str();
+}
+
+std::string readAll(const fs::path& file) {
+  std::ifstream in(file);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace
+
+TEST(Soak, TheAutopilotUnderRandomInputKeepsTheGameSound) {
+  const fs::path dir = fs::temp_directory_path() / "kz-soak";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "save");
+  std::mt19937 random(20261223);
+  const long long total = soakFrames();
+  constexpr long long kRound = 25000;
+  long long played = 0;
+  std::set<std::string> stagesSeen;
+  for (int round = 1; played < total; ++round) {
+    const long long frames = std::min(kRound, total - played);
+    const fs::path dumps = dir / ("round" + std::to_string(round));
+    fs::create_directories(dumps);
+    std::ofstream(dir / "chaos.script") << chaos(random, frames, dumps);
+    const fs::path log = dir / ("round" + std::to_string(round) + ".log");
+    std::string cmd = std::string("'") + KZ_GAME_BINARY + "' --headless --autopilot --seed " + std::to_string(round) +
+                      " --frames " + std::to_string(frames) + " --data-dir '" + (dir / "save").string() +
+                      "' --script '" + (dir / "chaos.script").string() + "' > '" + log.string() + "' 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << "round " << round << ", see " << log;
+    const std::string output = readAll(log);
+    EXPECT_EQ(output.find("runtime error"), std::string::npos) << log;
+    EXPECT_EQ(output.find("Sanitizer"), std::string::npos) << log;
+    EXPECT_EQ(output.find("unknown stage"), std::string::npos) << log;
+    // How far the round got: a random tap may have found the quit button.
+    long long reached = 0;
+    for (long long f = kDumpEvery; f <= frames; f += kDumpEvery) {
+      const fs::path file = dumps / (std::to_string(f) + ".json");
+      if (!fs::exists(file)) break;
+      auto dump = nlohmann::json::parse(readAll(file), nullptr, false);
+      ASSERT_TRUE(dump.is_object()) << file;
+      const std::string stage = dump.value("stage", "");
+      EXPECT_TRUE(kStages.contains(stage)) << stage << " in " << file;
+      stagesSeen.insert(stage);
+      reached = f;
+    }
+    played += std::max(reached, kDumpEvery / 2);
+    if (HasFailure()) break;
+  }
+  auto stored = nlohmann::json::parse(readAll(dir / "save" / "database.txt"), nullptr, false);
+  ASSERT_TRUE(stored.is_object());
+  std::vector<std::string> problems;
+  kz::fromJson(stored["data"], &problems);
+  EXPECT_TRUE(problems.empty()) << problems.front();
+  EXPECT_TRUE(stagesSeen.contains("fight")) << "the run got into a fight";
+  if (!HasFailure() && !std::getenv("KZ_SOAK_KEEP")) fs::remove_all(dir);
+}

@@ -11,8 +11,10 @@
 #include "modules/character.h"
 #include "modules/mortality.h"
 #include "modules/player.h"
+#include "modules/profilepanel.h"
 #include "modules/shootballs.h"
 #include "modules/skills.h"
+#include "modules/skillspanel.h"
 
 namespace kz {
 
@@ -135,6 +137,21 @@ void Entities::placeArrows(TutorialArrow& arrow, int tick) {
   } else if (stage == "fight") {
     arrow.image->x = 90;
     arrow.baseY = game.ch - 250;
+  } else if (stage == "panel" && panel) {
+    auto pointAt = [&](double x, double baseY) {
+      arrow.image->x = x;
+      arrow.baseY = baseY;
+    };
+    const SkillsPanel& skills = *panel->skillsPanel;
+    if (skills.isOpen() && skills.panel.list[0].upgradePanel.group->alpha > 0) {
+      pointAt(game.cx + 160, game.cy - 175);  // skill 1's upgrade button
+    } else if (skills.isOpen()) {
+      pointAt(game.cx, game.cy - 500);  // skill 1's node
+    } else if (!panel->profilePanel->isOpen()) {
+      pointAt(game.cx, game.cy - 200);  // the hub's profile button
+    } else {
+      pointAt(game.cx + 100, game.cy - 600);  // the profile's skills button
+    }
   }
   // The arrow bobs 40 units above and below its base every 32 ticks.
   int m = tick % 32;
@@ -231,6 +248,10 @@ void Entities::update(double dt) {
   if (isOneFrameStage(game.stage)) {
     if (panel && panel->closed) panel.reset();
     Panel& hub = openHub(ms);
+    if (game.stage == "paneltoprofile") {
+      hub.profilePanel->continue_ = true;
+      hub.profilePanel->show();
+    }
     if (game.stage == "paneltoreward") hub.printRewards();
     if (game.stage == "paneltosettings") hub.settingsPanel->show();
     game.stage = "panel";

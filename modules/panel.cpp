@@ -11,7 +11,9 @@
 #include "modules/format.h"
 #include "modules/levelpanel.h"
 #include "modules/player.h"
+#include "modules/profilepanel.h"
 #include "modules/settingspanel.h"
+#include "modules/skillspanel.h"
 #include "modules/travelpanel.h"
 
 namespace kz {
@@ -70,9 +72,13 @@ Panel::Panel(Entities& world, Game& game) : group(engine::newGroup(*world.group)
   buildButtons();
   buildBar();
   buildRewards();
-  settingsPanel = std::make_unique<SettingsPanel>(*menu, world, game);
+  profilePanel = std::make_unique<ProfilePanel>(*menu, world, game);
+  skillsPanel = std::make_unique<SkillsPanel>(*menu, world, game);
+  profilePanel->openSkills = [this] { skillsPanel->show(); };
+  profilePanel->openSpells = [this] { skillsPanel->showSpells(); };
   levelPanel = std::make_unique<LevelPanel>(*menu, world, game);
   travelPanel = std::make_unique<TravelPanel>(*menu, world, game);
+  settingsPanel = std::make_unique<SettingsPanel>(*menu, world, game);
   travelPanel->openLevel = [this](int level) { levelPanel->show(level); };
   levelPanel->onStart = [this] {
     travelPanel->hide();
@@ -86,26 +92,39 @@ Panel::~Panel() {
 }
 
 void Panel::onPress(const std::shared_ptr<engine::DisplayObject>& button,
-                    const std::shared_ptr<engine::DisplayObject>& label, std::function<void()> action) {
-  std::weak_ptr<engine::DisplayObject> weak = button;
-  button->onTap = [this, weak, label, action](const engine::TapEvent&) {
-    auto b = weak.lock();
-    if (!b) return true;
-    game_.click(b);
-    if (label) game_.click(label);
-    engine::runtime().after(100, action, group);
-    return true;
-  };
+                    std::vector<std::shared_ptr<engine::DisplayObject>> labels, std::function<void()> action) {
+  kz::onPress(game_, button, std::move(labels), std::move(action), group);
 }
 
+// The button page from the top: the characters and shootballs tiles side by
+// side under the name, the profile button, continue in the middle, a row for
+// storage and market, then settings and menu (or main) at the bottom.
 void Panel::buildButtons() {
-  double rowY = game_.cy + 380;
+  double rowY = game_.cy + 590;
+  profileButton_ = engine::newImage(*menu, "images/panel.png");
+  profileButton_->x = game_.cx;
+  profileButton_->y = game_.cy - 60;
+  profileButton_->setScale(1.4);
+  profileButton_->name = "profileButton";
+  auto profileText = engine::newText(*menu, game_.text("profile"), game_.cx, profileButton_->y - 25, 90);
+  profileText->fill = kYellow;
+  auto profileInfo = engine::newText(*menu, game_.text("profile_i"), game_.cx, profileButton_->y + 50, 40);
+  profileInfo->fill = kYellow;
+  // The profile opens at once, with the stats the fight would use now.
+  profileButton_->onTap = [this, profileText, profileInfo](const engine::TapEvent&) {
+    game_.click(profileButton_);
+    game_.click(profileText);
+    game_.click(profileInfo);
+    world_.player->abilities->updateStats();
+    profilePanel->show();
+    return true;
+  };
   continueButton_ = engine::newImage(*menu, "images/continue.png");
   continueButton_->x = game_.cx;
-  continueButton_->y = game_.cy + 60;
-  continueButton_->setScale(1.6);
+  continueButton_->y = game_.cy + 160;
+  continueButton_->setScale(1.4);
   continueButton_->name = "continueButton";
-  onPress(continueButton_, nullptr, [this] {
+  onPress(continueButton_, {}, [this] {
     if (!game_.over) {
       hide();
       game_.stage = "fight";
@@ -117,18 +136,18 @@ void Panel::buildButtons() {
   settingsButton_->x = game_.cx - 220;
   settingsButton_->y = rowY;
   settingsButton_->name = "settingsButton";
-  onPress(settingsButton_, nullptr, [this] { settingsPanel->show(); });
+  onPress(settingsButton_, {}, [this] { settingsPanel->show(); });
   menuButton_ = engine::newImage(*menu, "images/menu.png");
   menuButton_->x = game_.cx + 220;
   menuButton_->y = rowY;
   menuButton_->name = "menuButton";
-  onPress(menuButton_, nullptr, [this] { game_.stage = "mainmenu"; });
+  onPress(menuButton_, {}, [this] { game_.stage = "mainmenu"; });
   // The main button stands where the menu button does, while a fight is paused.
   mainButton_ = engine::newImage(*menu, "images/main.png");
   mainButton_->x = game_.cx + 220;
   mainButton_->y = rowY;
   mainButton_->name = "mainButton";
-  onPress(mainButton_, nullptr, [this] {
+  onPress(mainButton_, {}, [this] {
     world_.endAttempt();
     game_.over = true;
     travelPanel->show();
@@ -220,20 +239,20 @@ void Panel::printRewards() {
     return b;
   };
   auto main = button("images/main.png", cx - 260, "mainButton");
-  onPress(main, nullptr, [this] {
+  onPress(main, {}, [this] {
     rewards->isVisible = false;
     menu->isVisible = true;
     travelPanel->show();
   });
   auto replay = button("images/return.png", cx, "replayButton");
-  onPress(replay, nullptr, [this] {
+  onPress(replay, {}, [this] {
     rewards->isVisible = false;
     startLevel(world_.player->died ? game_.level : game_.level - 1);
   });
   rewardsContinue_ = button("images/continue.png", cx + 260, "continueButton");
   bool stuck = player.died || game_.level > 12;
   rewardsContinue_->alpha = stuck ? 0.5 : 1;
-  onPress(rewardsContinue_, nullptr, [this] {
+  onPress(rewardsContinue_, {}, [this] {
     if (world_.player->died) return;
     if (game_.level <= 12) {
       rewards->isVisible = false;
@@ -265,12 +284,15 @@ void Panel::hide() {
 }
 
 bool Panel::anySheetOpen() const {
-  return settingsPanel->isOpen() || travelPanel->isOpen() || levelPanel->isOpen();
+  return profilePanel->isOpen() || skillsPanel->isOpen() || settingsPanel->isOpen() || travelPanel->isOpen() ||
+         levelPanel->isOpen();
 }
 
 void Panel::update(double ms) {
   bar->isVisible = !anySheetOpen();
   if (bar->isVisible) kcText_->setText(numberFixer(game_.data.korvelCoin));
+  profilePanel->update(ms);
+  skillsPanel->update(ms);
   travelPanel->update(ms);
   levelPanel->update(ms);
   settingsPanel->update(ms);

@@ -4,8 +4,10 @@
 // the rewards of an attempt that has just ended. Built fresh at each
 // opening; it lets go of itself when the stage leaves "panel".
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/display.h"
 #include "engine/textfield.h"
@@ -17,6 +19,8 @@ class Entities;
 class TravelPanel;
 class LevelPanel;
 class SettingsPanel;
+class ProfilePanel;
+class SkillsPanel;
 
 // Starts an attempt at the level's furthest point, only while no attempt
 // runs: the boss fight once wave 5 is passed, else the first wave after the
@@ -35,6 +39,8 @@ class Panel {
   std::shared_ptr<engine::Group> menu;  // the button page; the sub-panels live in it
   std::shared_ptr<engine::Group> bar;
   std::shared_ptr<engine::Group> rewards;
+  std::unique_ptr<ProfilePanel> profilePanel;
+  std::unique_ptr<SkillsPanel> skillsPanel;
   std::unique_ptr<SettingsPanel> settingsPanel;
   std::unique_ptr<TravelPanel> travelPanel;
   std::unique_ptr<LevelPanel> levelPanel;
@@ -56,14 +62,14 @@ class Panel {
   void openNameField();
   void acceptName(const std::string& name);
   void closeNameField();
-  // Press feedback on the button and its label, the action 100 ms later.
+  // Press feedback on the button and its labels, the action 100 ms later.
   void onPress(const std::shared_ptr<engine::DisplayObject>& button,
-               const std::shared_ptr<engine::DisplayObject>& label, std::function<void()> action);
+               std::vector<std::shared_ptr<engine::DisplayObject>> labels, std::function<void()> action);
   bool anySheetOpen() const;
 
   Entities& world_;
   Game& game_;
-  std::shared_ptr<engine::Image> continueButton_, menuButton_, mainButton_, settingsButton_;
+  std::shared_ptr<engine::Image> continueButton_, menuButton_, mainButton_, settingsButton_, profileButton_;
   std::shared_ptr<engine::Text> kcText_;
   std::shared_ptr<engine::Image> rewardsContinue_;
   std::shared_ptr<engine::Group> nameLayer_;

@@ -30,6 +30,18 @@ void SubPanel::update(double ms) {
   group->alpha = std::clamp(1 - std::max(0.0, showDelay) / kFadeMs, 0.0, 1.0);
 }
 
+void onPress(Game& game, const std::shared_ptr<engine::DisplayObject>& button,
+             std::vector<std::shared_ptr<engine::DisplayObject>> labels, std::function<void()> action,
+             const engine::ObjectRef& owner) {
+  std::weak_ptr<engine::DisplayObject> weak = button;
+  button->onTap = [&game, weak, labels = std::move(labels), action = std::move(action), owner](const engine::TapEvent&) {
+    if (auto b = weak.lock()) game.click(b);
+    for (auto& label : labels) game.click(label);
+    engine::runtime().after(100, action, owner);
+    return true;
+  };
+}
+
 SheetFrame buildSheetFrame(SubPanel& panel, Game& game, const std::string& namePrefix, const std::string& closeName,
                            bool keepTouch) {
   SheetFrame f;

@@ -3,8 +3,10 @@
 // shown, goes transparent at once when hidden, and counts as open while its
 // opacity is above 0 (a transparent sheet takes no taps).
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/display.h"
 
@@ -39,6 +41,12 @@ struct SheetFrame {
   std::shared_ptr<engine::Image> popup;
   std::shared_ptr<engine::Image> close;
 };
+// Press feedback on a button and its labels; the action runs 100 ms later,
+// unless the owner has gone by then.
+void onPress(Game& game, const std::shared_ptr<engine::DisplayObject>& button,
+             std::vector<std::shared_ptr<engine::DisplayObject>> labels, std::function<void()> action,
+             const engine::ObjectRef& owner);
+
 SheetFrame buildSheetFrame(SubPanel& panel, Game& game, const std::string& namePrefix, const std::string& closeName,
                            bool keepTouch);
 

@@ -38,8 +38,16 @@ LoadResult Storage::load(const std::string& cabinet) {
   char chunk[4096];
   while (in.read(chunk, sizeof chunk) || in.gcount() > 0) text.append(chunk, size_t(in.gcount()));
   if (in.bad()) return LoadResult::unreadable;
-  auto parsed = nlohmann::json::parse(text, nullptr, false);
-  if (parsed.is_discarded() || !parsed.is_object()) {
+  // Copying or writing a value recurses once per level of nesting, so a file
+  // nested far deeper than any cabinet is refused before it can exhaust the stack.
+  constexpr int kMaxNesting = 256;
+  bool tooDeep = false;
+  auto limitNesting = [&tooDeep](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+    tooDeep = tooDeep || depth > kMaxNesting;
+    return !tooDeep;
+  };
+  auto parsed = nlohmann::json::parse(text, limitNesting, false);
+  if (tooDeep || parsed.is_discarded() || !parsed.is_object()) {
     cabinets_[cabinet] = nlohmann::json::object();
     return LoadResult::invalid;
   }

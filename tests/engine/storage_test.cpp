@@ -112,10 +112,14 @@ TEST_P(InvalidFile, IsReportedAndLoadsNothing) {
   EXPECT_EQ(read(dir / "database.txt"), GetParam().contents);  // a load never touches the file
 }
 
+// Valid JSON, but nested deeper than any cabinet: refused before copying it could exhaust the stack.
+const std::string kDeeplyNested = R"({"gold":)" + std::string(300, '[') + std::string(300, ']') + "}";
+
 INSTANTIATE_TEST_SUITE_P(Storage, InvalidFile,
                          ::testing::Values(BadFile{"empty", ""}, BadFile{"cut short", R"({"gold": 12)"},
                                            BadFile{"not JSON", "gold=12"}, BadFile{"an array", "[1, 2]"},
-                                           BadFile{"a number", "12"}, BadFile{"binary", "\x01\xff\xfe"}));
+                                           BadFile{"a number", "12"}, BadFile{"binary", "\x01\xff\xfe"},
+                                           BadFile{"nested too deep", kDeeplyNested.c_str()}));
 
 TEST_F(StorageTest, FileThatCannotBeReadIsUnreadableNotInvalid) {
   fs::create_directory(dir / "database.txt");  // reading a directory fails whoever we are

@@ -15,6 +15,7 @@
 #include "modules/shootballs.h"
 #include "modules/skills.h"
 #include "modules/skillspanel.h"
+#include "modules/storage1panel.h"
 
 namespace kz {
 
@@ -254,6 +255,8 @@ void Entities::update(double dt) {
     }
     if (game.stage == "paneltoreward") hub.printRewards();
     if (game.stage == "paneltosettings") hub.settingsPanel->show();
+    if (game.stage == "paneltostorage") hub.storage1Panel->show();
+    if (game.stage == "paneltomarket") hub.marketButtonTap();
     game.stage = "panel";
   }
   if (game.stage == "mainmenu") {

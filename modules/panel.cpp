@@ -5,15 +5,22 @@
 
 #include "engine/runtime.h"
 #include "modules/abilities.h"
+#include "modules/ShootballData.h"
 #include "modules/boss.h"
+#include "modules/cards.h"
+#include "modules/characterspanel.h"
 #include "modules/enemies.h"
 #include "modules/entities.h"
 #include "modules/format.h"
 #include "modules/levelpanel.h"
+#include "modules/market.h"
 #include "modules/player.h"
 #include "modules/profilepanel.h"
 #include "modules/settingspanel.h"
+#include "modules/shootballspanel.h"
 #include "modules/skillspanel.h"
+#include "modules/storage1panel.h"
+#include "modules/storage2panel.h"
 #include "modules/travelpanel.h"
 
 namespace kz {
@@ -69,10 +76,23 @@ Panel::Panel(Entities& world, Game& game) : group(engine::newGroup(*world.group)
   };
   menu = engine::newGroup(*group);
   menu->name = "buttonPage";
+  buildTiles();
   buildButtons();
   buildBar();
   buildRewards();
   profilePanel = std::make_unique<ProfilePanel>(*menu, world, game);
+  charactersPanel = std::make_unique<CharactersPanel>(*menu, world, game);
+  shootballsPanel = std::make_unique<ShootballsPanel>(*menu, world, game);
+  storage1Panel = std::make_unique<Storage1Panel>(*menu, world, game);
+  storage2Panel = std::make_unique<Storage2Panel>(*menu, world, game);
+  storage1Panel->other = storage2Panel.get();
+  storage2Panel->other = storage1Panel.get();
+  auto chosen = [this] {
+    refreshTiles();
+    profilePanel->recreateImage();
+  };
+  charactersPanel->onChosen = chosen;
+  shootballsPanel->onChosen = chosen;
   skillsPanel = std::make_unique<SkillsPanel>(*menu, world, game);
   profilePanel->openSkills = [this] { skillsPanel->show(); };
   profilePanel->openSpells = [this] { skillsPanel->showSpells(); };
@@ -99,11 +119,62 @@ void Panel::onPress(const std::shared_ptr<engine::DisplayObject>& button,
 // The button page from the top: the characters and shootballs tiles side by
 // side under the name, the profile button, continue in the middle, a row for
 // storage and market, then settings and menu (or main) at the bottom.
+void Panel::buildTiles() {
+  auto tile = [this](double x, const char* name) {
+    auto t = engine::newRect(*menu, x, game_.cy - 390, 300, 200);
+    t->cornerRadius = 50;
+    t->setFillColor(0.4, 0.2, 0, 1);
+    t->setStrokeColor(1, 0.7, 0, 1);
+    t->strokeWidth = 6;
+    t->name = name;
+    return t;
+  };
+  // Both open their panels at once, without the press feedback.
+  charactersButton_ = tile(game_.cx - 170, "charactersButton");
+  charactersButton_->onTap = [this](const engine::TapEvent&) {
+    charactersPanel->show();
+    return true;
+  };
+  shootballsButton_ = tile(game_.cx + 170, "shootballsButton");
+  shootballsButton_->onTap = [this](const engine::TapEvent&) {
+    shootballsPanel->show();
+    return true;
+  };
+  refreshTiles();
+}
+
+void Panel::refreshTiles() {
+  if (bodyIcon_) bodyIcon_->removeSelf();
+  if (ballFlame_) ballFlame_->removeSelf();
+  if (ballIcon_) ballIcon_->removeSelf();
+  const Player& player = *world_.player;
+  bodyIcon_ = engine::newImage(*menu, player.bodyIcon, 170, 170);
+  bodyIcon_->x = charactersButton_->x;
+  bodyIcon_->y = charactersButton_->y;
+  ShootballData balls(*game_.lang);
+  ballFlame_ = newSideFlame(*menu, balls.color(game_.data.curShootball));
+  ballFlame_->setScale(0.7);
+  ballFlame_->x = shootballsButton_->x - 20;
+  ballFlame_->y = shootballsButton_->y;
+  ballFlame_->play();
+  ballIcon_ = engine::newImage(*menu, player.ballIcon, 80, 80);
+  ballIcon_->x = shootballsButton_->x + 60;
+  ballIcon_->y = shootballsButton_->y;
+}
+
+void Panel::marketButtonTap() {
+  if (marketPanel) return;
+  marketClosed_ = false;
+  marketPanel = std::make_unique<Market>(*menu, world_, game_);
+  marketPanel->onClose = [this] { marketClosed_ = true; };
+  marketPanel->show();
+}
+
 void Panel::buildButtons() {
-  double rowY = game_.cy + 590;
+  double rowY = game_.cy + 520;
   profileButton_ = engine::newImage(*menu, "images/panel.png");
   profileButton_->x = game_.cx;
-  profileButton_->y = game_.cy - 60;
+  profileButton_->y = game_.cy - 175;
   profileButton_->setScale(1.4);
   profileButton_->name = "profileButton";
   auto profileText = engine::newText(*menu, game_.text("profile"), game_.cx, profileButton_->y - 25, 90);
@@ -121,7 +192,7 @@ void Panel::buildButtons() {
   };
   continueButton_ = engine::newImage(*menu, "images/continue.png");
   continueButton_->x = game_.cx;
-  continueButton_->y = game_.cy + 160;
+  continueButton_->y = game_.cy + 45;
   continueButton_->setScale(1.4);
   continueButton_->name = "continueButton";
   onPress(continueButton_, {}, [this] {
@@ -132,6 +203,22 @@ void Panel::buildButtons() {
       travelPanel->show();
     }
   });
+  auto storageButton = engine::newImage(*menu, "images/panel.png");
+  storageButton->x = game_.cx - 190;
+  storageButton->y = game_.cy + 285;
+  storageButton->xScale = 0.9;
+  storageButton->name = "storageButton";
+  auto storageText = engine::newText(*menu, game_.text("storage"), storageButton->x, storageButton->y, 70);
+  storageText->fill = kYellow;
+  // Long words (DEPOLAMA) shrink to stay on the button.
+  const double room = 0.85 * storageButton->width() * storageButton->xScale;
+  storageText->setScale(std::min(1.0, room / storageText->width()));
+  onPress(storageButton, {storageText}, [this] { storage1Panel->show(); });
+  auto marketButton = engine::newImage(*menu, "images/market.png");
+  marketButton->x = game_.cx + 210;
+  marketButton->y = game_.cy + 285;
+  marketButton->name = "marketButton";
+  onPress(marketButton, {}, [this] { marketButtonTap(); });
   settingsButton_ = engine::newImage(*menu, "images/settings.png");
   settingsButton_->x = game_.cx - 220;
   settingsButton_->y = rowY;
@@ -284,7 +371,9 @@ void Panel::hide() {
 }
 
 bool Panel::anySheetOpen() const {
-  return profilePanel->isOpen() || skillsPanel->isOpen() || settingsPanel->isOpen() || travelPanel->isOpen() ||
+  // The market leaves the bar in view.
+  return profilePanel->isOpen() || skillsPanel->isOpen() || charactersPanel->isOpen() || shootballsPanel->isOpen() ||
+         storage1Panel->isOpen() || storage2Panel->isOpen() || settingsPanel->isOpen() || travelPanel->isOpen() ||
          levelPanel->isOpen();
 }
 
@@ -292,6 +381,15 @@ void Panel::update(double ms) {
   bar->isVisible = !anySheetOpen();
   if (bar->isVisible) kcText_->setText(numberFixer(game_.data.korvelCoin));
   profilePanel->update(ms);
+  charactersPanel->update(ms);
+  shootballsPanel->update(ms);
+  storage1Panel->update(ms);
+  storage2Panel->update(ms);
+  if (marketClosed_) {
+    marketPanel.reset();
+    marketClosed_ = false;
+  }
+  if (marketPanel) marketPanel->update(ms);
   skillsPanel->update(ms);
   travelPanel->update(ms);
   levelPanel->update(ms);

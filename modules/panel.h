@@ -21,6 +21,11 @@ class LevelPanel;
 class SettingsPanel;
 class ProfilePanel;
 class SkillsPanel;
+class CharactersPanel;
+class ShootballsPanel;
+class Storage1Panel;
+class Storage2Panel;
+class Market;
 
 // Starts an attempt at the level's furthest point, only while no attempt
 // runs: the boss fight once wave 5 is passed, else the first wave after the
@@ -40,6 +45,11 @@ class Panel {
   std::shared_ptr<engine::Group> bar;
   std::shared_ptr<engine::Group> rewards;
   std::unique_ptr<ProfilePanel> profilePanel;
+  std::unique_ptr<CharactersPanel> charactersPanel;
+  std::unique_ptr<ShootballsPanel> shootballsPanel;
+  std::unique_ptr<Storage1Panel> storage1Panel;
+  std::unique_ptr<Storage2Panel> storage2Panel;
+  std::unique_ptr<Market> marketPanel;  // only while the market is open
   std::unique_ptr<SkillsPanel> skillsPanel;
   std::unique_ptr<SettingsPanel> settingsPanel;
   std::unique_ptr<TravelPanel> travelPanel;
@@ -54,9 +64,14 @@ class Panel {
   // Hides the hub and starts the level (see startLevel).
   void startLevel(int level);
   void printRewards();
+  // Builds the market and shows it, unless it is open already.
+  void marketButtonTap();
 
  private:
   void buildButtons();
+  void buildTiles();
+  // The pictures of the player on the two tiles, after a new choice.
+  void refreshTiles();
   void buildBar();
   void buildRewards();
   void openNameField();
@@ -70,6 +85,10 @@ class Panel {
   Entities& world_;
   Game& game_;
   std::shared_ptr<engine::Image> continueButton_, menuButton_, mainButton_, settingsButton_, profileButton_;
+  std::shared_ptr<engine::Rect> charactersButton_, shootballsButton_;
+  std::shared_ptr<engine::Image> bodyIcon_, ballIcon_;
+  std::shared_ptr<engine::Sprite> ballFlame_;
+  bool marketClosed_ = false;  // the market asked to go; it is let go of at the next update
   std::shared_ptr<engine::Text> kcText_;
   std::shared_ptr<engine::Image> rewardsContinue_;
   std::shared_ptr<engine::Group> nameLayer_;

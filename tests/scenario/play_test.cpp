@@ -7,22 +7,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "scenario/scenario.h"
+
 namespace fs = std::filesystem;
+using scenario::play;
 
 namespace {
-
-// Runs the game headless with a script, as a player's taps, and returns the dump.
-nlohmann::json play(const fs::path& dir, const std::string& script, int frames, const std::string& options = "") {
-  fs::create_directories(dir);
-  std::ofstream(dir / "play.script") << script;
-  std::string cmd = std::string("'") + KZ_GAME_BINARY + "' --headless --seed 7 " + options + " --frames " +
-                    std::to_string(frames) +
-                    " --data-dir '" + dir.string() + "' --script '" + (dir / "play.script").string() +
-                    "' --dump '" + (dir / "dump.json").string() + "' > '" + (dir / "log.txt").string() + "' 2>&1";
-  EXPECT_EQ(std::system(cmd.c_str()), 0);
-  std::ifstream in(dir / "dump.json");
-  return nlohmann::json::parse(in, nullptr, false);
-}
 
 const nlohmann::json& spell(const nlohmann::json& dump, int id) {
   for (const auto& s : dump["spells"])
@@ -101,7 +91,7 @@ TEST(PlayScenario, SpellButtonsCastInAFight) {
 TEST(PlayScenario, TheAutopilotPlaysFromTheTitleScreen) {
   fs::path dir = fs::temp_directory_path() / "kz-scenario-autopilot";
   fs::remove_all(dir);
-  auto dump = play(dir, "", 15000, "--autopilot");
+  auto dump = play(dir, "", 15000, "--seed 7 --autopilot");
   ASSERT_TRUE(dump.is_object());
   EXPECT_EQ(dump["data"]["playerName"], "Autopilot");
   EXPECT_TRUE(dump["data"]["levels"][0]["waves"][0]["passed"]) << "wave 1 of level 1 cleared";

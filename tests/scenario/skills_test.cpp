@@ -8,40 +8,19 @@
 
 #include <nlohmann/json.hpp>
 
+#include "scenario/scenario.h"
+
 namespace fs = std::filesystem;
-
-namespace {
-
-nlohmann::json readJson(const fs::path& file) {
-  std::ifstream in(file);
-  return nlohmann::json::parse(in, nullptr, false);
-}
-
-// Runs the game headless with a script of taps and returns the dump.
-nlohmann::json play(const fs::path& dir, const std::string& script, int frames) {
-  std::ofstream(dir / "play.script") << script;
-  std::string cmd = std::string("'") + KZ_GAME_BINARY + "' --headless --seed 3 --frames " + std::to_string(frames) +
-                    " --data-dir '" + dir.string() + "' --script '" + (dir / "play.script").string() +
-                    "' --dump '" + (dir / "dump.json").string() + "' > '" + (dir / "log.txt").string() + "' 2>&1";
-  EXPECT_EQ(std::system(cmd.c_str()), 0);
-  return readJson(dir / "dump.json");
-}
-
-// The shown object of that name in a dump, or null.
-nlohmann::json object(const nlohmann::json& dump, const std::string& name) {
-  for (const auto& o : dump["objects"])
-    if (o["name"] == name) return o;
-  return nullptr;
-}
-
-}  // namespace
+using scenario::object;
+using scenario::play;
+using scenario::readJson;
 
 TEST(SkillsScenario, AfterALevelUpTheHubLeadsToLearningAndSlottingASpell) {
   fs::path dir = fs::temp_directory_path() / "kz-scenario-skills";
   fs::remove_all(dir);
   fs::create_directories(dir);
   // A first run makes the save; then the player has reached level 3 with two points to spend.
-  play(dir, "", 5);
+  play(dir, "", 5, "--seed 3");
   nlohmann::json save = readJson(dir / "database.txt");
   ASSERT_TRUE(save.is_object());
   save["data"]["playerName"] = "Deniz";
@@ -63,7 +42,7 @@ TEST(SkillsScenario, AfterALevelUpTheHubLeadsToLearningAndSlottingASpell) {
       "240 tap spellSlot1\n"
       "260 dump " + (dir / "skills.json").string() + "\n"
       "270 tap skillsClose\n";
-  auto dump = play(dir, script, 320);
+  auto dump = play(dir, script, 320, "--seed 3");
   ASSERT_TRUE(dump.is_object());
   {
     std::ifstream log(dir / "log.txt");

@@ -1,0 +1,44 @@
+#pragma once
+// Running the real game headless with a script of a player's input, and
+// reading what it leaves behind.
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace scenario {
+
+namespace fs = std::filesystem;
+
+inline nlohmann::json readJson(const fs::path& file) {
+  std::ifstream in(file);
+  return nlohmann::json::parse(in, nullptr, false);
+}
+
+// Runs `frames` frames in `dir` (the save's directory too) with the script
+// and returns the dump at exit; `options` go on the command line as they are.
+inline nlohmann::json play(const fs::path& dir, const std::string& script, int frames,
+                           const std::string& options = "--seed 7") {
+  fs::create_directories(dir);
+  std::ofstream(dir / "play.script") << script;
+  std::string cmd = std::string("'") + KZ_GAME_BINARY + "' --headless " + options + " --frames " +
+                    std::to_string(frames) + " --data-dir '" + dir.string() + "' --script '" +
+                    (dir / "play.script").string() + "' --dump '" + (dir / "dump.json").string() + "' > '" +
+                    (dir / "log.txt").string() + "' 2>&1";
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << "see " << (dir / "log.txt");
+  return readJson(dir / "dump.json");
+}
+
+// The front-most shown object of that name in a dump, or null.
+inline nlohmann::json object(const nlohmann::json& dump, const std::string& name) {
+  nlohmann::json found;
+  for (const auto& o : dump["objects"])
+    if (o["name"] == name) found = o;
+  return found;
+}
+
+}  // namespace scenario

@@ -26,9 +26,27 @@ bool Storage::createCabinet(const std::string& cabinet) {
 
 bool Storage::hasCabinet(const std::string& cabinet) const { return cabinets_.contains(cabinet); }
 
+namespace {
+
+// A write cut short (the process killed between making its temporary file
+// and renaming it) leaves ".NAME.XXXXXX" behind; the next load clears it away.
+void removeLeftoverTemporaries(const std::filesystem::path& path) {
+  const std::string prefix = "." + path.filename().string() + ".";
+  constexpr size_t kSuffix = 6;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(path.parent_path(), ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() == prefix.size() + kSuffix && name.starts_with(prefix) && entry.is_regular_file(ec))
+      std::filesystem::remove(entry.path(), ec);
+  }
+}
+
+}  // namespace
+
 LoadResult Storage::load(const std::string& cabinet) {
   std::error_code ec;
   auto path = fileOf(cabinet);
+  removeLeftoverTemporaries(path);
   if (!std::filesystem::exists(path, ec)) return LoadResult::missing;
   std::ifstream in(path, std::ios::binary);
   if (!in) return LoadResult::unreadable;

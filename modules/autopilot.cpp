@@ -73,6 +73,9 @@ void Autopilot::noteProgress(const View& view) {
   if (passed_ >= 0 && passed > passed_)
     engine::log("autopilot: " + std::to_string(passed) + " levels passed at frame " + std::to_string(frame_));
   passed_ = passed;
+  int points = view.state["player"].value("upgradePoints", 0);
+  if (points > pointsSeen_) failed_.fill(false);  // new points: every skill may be worth a try again
+  pointsSeen_ = points;
 }
 
 void Autopilot::step() {
@@ -118,8 +121,9 @@ void Autopilot::typeName() {
 
 void Autopilot::actOnPanel(const View& view) {
   if (view.shows("rewardHeading")) {
+    // Points to spend: by way of the hub first.
     bool died = view.state["player"].value("died", false);
-    tap(view, died ? "replayButton" : "continueButton");
+    tap(view, hasWork(view) ? "mainButton" : died ? "replayButton" : "continueButton");
     return;
   }
   if (spendPoints(view)) return;
@@ -132,27 +136,39 @@ void Autopilot::actOnPanel(const View& view) {
   }
 }
 
+// The first skill to try to learn and the first learnt spell to slot, 0 when none.
+std::pair<int, int> Autopilot::work(const View& view) const {
+  const auto& state = view.state;
+  int points = state["player"].value("upgradePoints", 0);
+  int learnable = 0, slottable = 0;
+  for (int id : kLearningOrder) {
+    if (!failed_[size_t(id)] && points > 0 && !learnable) learnable = id;
+    if (id >= 9 && id <= 15 && savedLevel(state, id) > 0 && !slotted(state, id) && emptySlot(state) && !slottable)
+      slottable = id;
+  }
+  return {learnable, slottable};
+}
+
+bool Autopilot::hasWork(const View& view) const {
+  auto [learnable, slottable] = work(view);
+  return learnable || slottable;
+}
+
 // Between fights: profile, skills & spells, learn what the points allow,
 // slot what has been learnt, close both sheets.
 bool Autopilot::spendPoints(const View& view) {
   const auto& state = view.state;
   int points = state["player"].value("upgradePoints", 0);
-  if (points > pointsSeen_) failed_.fill(false);  // new points: try them all again
-  pointsSeen_ = points;
   bool inSkills = view.shows("skillsPanel");
   if (!inSkills) selected_ = 0;  // a sheet opened anew has nothing selected
-  int learnable = 0, slottable = 0;
-  for (int id : kLearningOrder) {
-    if (!failed_[size_t(id)] && points > 0) learnable = learnable ? learnable : id;
-    if (id >= 9 && id <= 15 && savedLevel(state, id) > 0 && !slotted(state, id) && emptySlot(state))
-      slottable = slottable ? slottable : id;
-  }
+  auto [learnable, slottable] = work(view);
   if (!learnable && !slottable) {
     if (inSkills) return tap(view, "skillsClose");
     if (view.shows("profilePanel")) return tap(view, "profileClose");
     return false;
   }
-  if (view.shows("levelPanel") || view.shows("travelPanel")) return false;  // it was already on its way
+  if (view.shows("levelPanel")) return tap(view, "levelClose");
+  if (view.shows("travelPanel")) return tap(view, "travelClose");
   if (!inSkills) return tap(view, view.shows("profilePanel") ? "skillsButton" : "profileButton");
   int id = learnable ? learnable : slottable;
   const std::string node = "skillNode" + std::to_string(id);

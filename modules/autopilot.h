@@ -10,6 +10,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -39,6 +40,8 @@ class Autopilot {
   void actOnPanel(const View& view);
   void fight(const View& view);
   bool spendPoints(const View& view);
+  std::pair<int, int> work(const View& view) const;
+  bool hasWork(const View& view) const;
   void steer(const View& view);
   void pickLevel(const View& view);
   bool tap(const View& view, const std::string& name);

@@ -150,6 +150,16 @@ TEST_F(StorageTest, FailedSaveLeavesTheOldFileAndNoTemporaryFile) {
   EXPECT_EQ(files(), (std::vector<std::string>{"database.txt"}));
 }
 
+TEST_F(StorageTest, LoadClearsWhatAWriteCutShortLeftBehind) {
+  Storage s(dir);
+  saveSample(s);
+  write(dir / ".database.txt.a1B2c3", "{\"half");  // a temporary the killed writer never renamed
+  write(dir / ".window.txt.a1B2c3", "{}");          // another cabinet's: not this load's business
+  write(dir / ".database.txt.keep", "{}");          // not a temporary's name
+  EXPECT_EQ(Storage(dir).load("database"), LoadResult::loaded);
+  EXPECT_EQ(files(), (std::vector<std::string>{".database.txt.keep", ".window.txt.a1B2c3", "database.txt"}));
+}
+
 TEST_F(StorageTest, SaveIntoAReadOnlyDirectoryFailsCleanly) {
   Storage s(dir);
   saveSample(s);

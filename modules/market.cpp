@@ -41,8 +41,6 @@ constexpr double kCardWidth = 500, kCardHeight = 400;
 constexpr double kItemHeight = 500;  // a tile or card with room to spare
 // The ball sits in the flame's head, which the half turn brings to the top.
 constexpr double kBallY = -90, kFlameHead = 94;
-constexpr double kCoinScale = 0.0375;
-constexpr double kCoinGap = 8;
 
 const engine::Color kYellow{1, 0.85f, 0.2f, 1};
 constexpr const char* kAdKind = "rewardedVideo";
@@ -138,6 +136,10 @@ void Market::buildButtons() {
 }
 
 void Market::buildBalance() {
+  // A dark plate keeps the yellow figures readable over the awning.
+  auto plate = engine::newRect(*group, game.cw - 300, 80, 520, 110);
+  plate->cornerRadius = 55;
+  plate->setFillColor(0, 0, 0, 0.55);
   korvelCoinImage = engine::newImage(*group, "images/kc.png");
   korvelCoinImage->setScale(0.075);
   korvelCoinImage->x = game.cw - 80;
@@ -145,23 +147,6 @@ void Market::buildBalance() {
   korvelCoinValue = placedText(*group, "", korvelCoinImage->x - 80, korvelCoinImage->y, 80, 1);
   korvelCoinValue->fill = kYellow;
   korvelCoinValue->name = "marketBalance";
-}
-
-std::shared_ptr<engine::Group> Market::buildPrice(engine::Group& parent, double price, double x, double y,
-                                                  double fontSize) {
-  auto priceGroup = engine::newGroup(parent);
-  priceGroup->x = x;
-  priceGroup->y = y;
-  auto text = engine::newText(*priceGroup, dottedNumber(price), 0, 0, fontSize);
-  auto coin = engine::newImage(*priceGroup, "images/kc.png");
-  coin->setScale(kCoinScale);
-  // The number and the coin just right of it stand centred together.
-  const double coinWidth = coin->width() * kCoinScale;
-  const double total = text->width() + kCoinGap + coinWidth;
-  text->anchorX = 0;
-  text->x = -total / 2;
-  coin->x = total / 2 - coinWidth / 2;
-  return priceGroup;
 }
 
 // ---------------------------------------------------------------- Tabs and lists
@@ -307,7 +292,7 @@ void Market::buildBoxTile(const Box& box) {
   name->fill = kYellow;
   auto bar = engine::newRect(*tile, 0, 200, 250, 50);
   bar->setFillColor(0, 0, 0, 0.75);
-  buildPrice(*tile, box.price, 0, 200, 35);
+  newPriceTag(*tile, box.price, 35)->y = 200;
 }
 
 std::shared_ptr<engine::Group> Market::buildCard(List& list, int key, int index, const std::string& rarity) {
@@ -367,7 +352,9 @@ void Market::buildBuyButton(engine::Group& card, const std::string& name, double
   button->name = name;
   auto text = engine::newText(card, game.text("purchase"), x, y - 40, 35);
   text->fill = kYellow;
-  auto priceGroup = buildPrice(card, price, x, y + 40, 35);
+  auto priceGroup = newPriceTag(card, price, 35);
+  priceGroup->x = x;
+  priceGroup->y = y + 40;
   onPress(button, {text, priceGroup}, std::move(ask));
 }
 

@@ -97,7 +97,6 @@ class Market {
   void buildShootballCard(int row, int index);
   std::shared_ptr<engine::Group> buildCard(List& list, int key, int index, const std::string& rarity);
   void buildBuyButton(engine::Group& card, const std::string& name, double price, std::function<void()> ask);
-  std::shared_ptr<engine::Group> buildPrice(engine::Group& parent, double price, double x, double y, double fontSize);
 
   void hideOutOfView();
   void swipeTabs(const engine::TouchEvent& event);

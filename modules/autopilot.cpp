@@ -18,6 +18,7 @@ namespace {
 constexpr int kTouchId = 4242;  // a finger of its own, apart from any real one
 constexpr int kAfterTap = 20;   // the 100 ms press feedback and a little more
 constexpr double kSteerDeadZone = 24;
+constexpr int kReactionFrames = 3;  // in a fight it looks again every 50 ms, as quick as a player
 
 // What it learns first: damage, then the spells along their tree, the
 // passives that keep it alive in between.
@@ -222,6 +223,7 @@ void Autopilot::pickLevel(const View& view) {
 
 void Autopilot::fight(const View& view) {
   steer(view);
+  wait(kReactionFrames);
   const auto& player = view.state["player"];
   if (!player.value("firing", false) && view.shows("skill16")) {
     tap(view, "skill16");

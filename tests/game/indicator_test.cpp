@@ -18,7 +18,6 @@ namespace fs = std::filesystem;
 namespace kz {
 namespace {
 
-// A started game on the virtual clock, with its save in a fresh directory.
 // A pixel of a picture as RGBA bytes packed into one number.
 uint32_t pixel(const engine::Bitmap& b, int x, int y) {
   const SDL_Surface* s = b.surface();
@@ -26,6 +25,7 @@ uint32_t pixel(const engine::Bitmap& b, int x, int y) {
   return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
 }
 
+// A started game on the virtual clock, with its save in a fresh directory.
 struct Indicator : ::testing::Test {
   fs::path dir;
   std::unique_ptr<engine::Runtime> rt;
@@ -46,6 +46,7 @@ struct Indicator : ::testing::Test {
   void TearDown() override {
     game.reset();
     rt.reset();
+    engine::releaseAssets();
     fs::remove_all(dir);
   }
   void frames(int n) {

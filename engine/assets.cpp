@@ -29,7 +29,7 @@ struct CachedBitmap {
   std::shared_ptr<const Bitmap> kept;
   std::weak_ptr<const Bitmap> shown;
 };
-constexpr size_t kKeptBitmapPixels = 512 * 512;
+constexpr size_t kKeptBitmapPixels = 256 * 256;
 
 std::unordered_map<std::string, CachedBitmap>& bitmapCache() {
   static std::unordered_map<std::string, CachedBitmap> cache;

@@ -1,7 +1,5 @@
 #include "engine/display.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -511,32 +509,6 @@ std::shared_ptr<Image> newImage(Group& parent, const std::shared_ptr<const Image
   img->w = width >= 0 ? width : sheet->frameWidth;
   img->h = height >= 0 ? height : sheet->frameHeight;
   return adopt(parent, img);
-}
-
-std::shared_ptr<Image> newImage(Group& parent, const std::shared_ptr<const Bitmap>& bitmap) {
-  auto img = std::make_shared<Image>();
-  img->bitmap = bitmap;
-  img->source = bitmap->whole();
-  img->w = bitmap->width();
-  img->h = bitmap->height();
-  return adopt(parent, img);
-}
-
-std::shared_ptr<const Bitmap> newFrameStrip(const ImageSheet& sheet, const std::vector<int>& frames, int step) {
-  const int n = int(frames.size());
-  const int w = std::max(1, sheet.frameWidth + step * std::max(0, n - 1)), h = std::max(1, sheet.frameHeight);
-  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-  SDL_Surface* src = sheet.bitmap ? sheet.bitmap->surface() : nullptr;
-  if (!out || !src) return std::make_shared<Bitmap>(out);
-  SDL_FillRect(out, nullptr, SDL_MapRGBA(out->format, 0, 0, 0, 0));
-  // Blended, so where neighbours overlap the later digit lies over the earlier.
-  SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_BLEND);
-  for (int i = 0; i < n; ++i) {
-    SourceRect f = sheet.frameRect(frames[size_t(i)]);
-    SDL_Rect from{f.x, f.y, f.w, f.h}, to{i * step, 0, f.w, f.h};
-    SDL_BlitSurface(src, &from, out, &to);
-  }
-  return std::make_shared<Bitmap>(out);
 }
 
 std::shared_ptr<Sprite> newSprite(Group& parent, const std::shared_ptr<const ImageSheet>& sheet,

@@ -159,11 +159,6 @@ struct ImageSheet {
 };
 std::shared_ptr<const ImageSheet> newImageSheet(const std::string& path, int frameWidth, int frameHeight, int numFrames);
 
-// One picture of several frames of a sheet in a row, each `step` pixels
-// right of the one before (frames may overlap): a number of digits drawn
-// once instead of digit by digit.
-std::shared_ptr<const Bitmap> newFrameStrip(const ImageSheet& sheet, const std::vector<int>& frames, int step);
-
 // An image from a file or from one frame of a sheet, drawn at width × height.
 class Image : public DisplayObject {
  public:
@@ -312,7 +307,6 @@ std::shared_ptr<Container> newContainer(Group& parent, double width, double heig
 std::shared_ptr<Image> newImage(Group& parent, const std::string& path, double width = -1, double height = -1);
 std::shared_ptr<Image> newImage(Group& parent, const std::shared_ptr<const ImageSheet>& sheet, int frame,
                                 double width = -1, double height = -1);
-std::shared_ptr<Image> newImage(Group& parent, const std::shared_ptr<const Bitmap>& bitmap);
 std::shared_ptr<Sprite> newSprite(Group& parent, const std::shared_ptr<const ImageSheet>& sheet,
                                   std::vector<SpriteSequence> sequences);
 std::shared_ptr<Text> newText(Group& parent, const std::string& text, double x, double y, double fontSize,

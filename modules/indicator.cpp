@@ -3,8 +3,6 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
-#include <unordered_map>
-#include <vector>
 
 #include "engine/log.h"
 #include "modules/game.h"
@@ -24,12 +22,11 @@ struct DigitStyle {
   const std::shared_ptr<const engine::ImageSheet>& sheet;
   double scale;
   double spacing;
-  bool crit;
 };
 
 DigitStyle styleFor(const Game& game, bool crit) {
-  if (crit) return {game.redNumbers, 1.25, 70, true};
-  return {game.numbers, 1, 55, false};
+  if (crit) return {game.redNumbers, 1.25, 70};
+  return {game.numbers, 1, 55};
 }
 
 // The digits to show, a fraction rounded up; a negative value or one that is
@@ -44,27 +41,12 @@ std::string digitsOf(double value) {
   return digits;
 }
 
-// Each number is drawn once as one picture and kept: hits of a fight repeat
-// the same few numbers, and a storm of hits would otherwise mean a storm of
-// digit pictures.
-std::shared_ptr<const engine::Bitmap> numberPicture(const DigitStyle& style, const std::string& digits) {
-  static std::unordered_map<std::string, std::shared_ptr<const engine::Bitmap>> kept[2];
-  constexpr size_t kKeptNumbers = 512;
-  auto& cache = kept[style.crit ? 1 : 0];
-  if (auto it = cache.find(digits); it != cache.end()) return it->second;
-  if (cache.size() >= kKeptNumbers) cache.clear();
-  std::vector<int> frames;
-  for (char d : digits) frames.push_back(d - '0' + 1);
-  auto picture = engine::newFrameStrip(*style.sheet, frames, int(std::lround(style.spacing / style.scale)));
-  cache.emplace(digits, picture);
-  return picture;
-}
-
-// The digits stand `spacing` apart, the first one's centre on the number's origin.
 void addDigits(engine::Group& group, const std::string& digits, const DigitStyle& style) {
-  auto number = engine::newImage(group, numberPicture(style, digits));
-  number->setScale(style.scale);
-  number->x = double(digits.size() - 1) * style.spacing / 2;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    auto digit = engine::newImage(group, style.sheet, digits[i] - '0' + 1);
+    digit->setScale(style.scale);
+    digit->x = double(i) * style.spacing;
+  }
 }
 
 // One tick of the flight: it falls a little faster each tick and fades out

@@ -5,10 +5,7 @@
 #include <limits>
 #include <string>
 
-#include <SDL.h>
-
 #include "engine/app.h"
-#include "engine/bitmap.h"
 #include "engine/assets.h"
 #include "modules/game.h"
 #include "modules/indicator.h"
@@ -17,13 +14,6 @@ namespace fs = std::filesystem;
 
 namespace kz {
 namespace {
-
-// A pixel of a picture as RGBA bytes packed into one number.
-uint32_t pixel(const engine::Bitmap& b, int x, int y) {
-  const SDL_Surface* s = b.surface();
-  const auto* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4;
-  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-}
 
 // A started game on the virtual clock, with its save in a fresh directory.
 struct Indicator : ::testing::Test {
@@ -84,22 +74,18 @@ TEST_F(Indicator, ShowsTheDigitsInTheirSheetAndSpacing) {
     EXPECT_EQ(number->y, 700);
     const auto& sheet = c.crit ? game->redNumbers : game->numbers;
     const std::string digits = c.digits;
-    const double scale = c.crit ? 1.25 : 1, spacing = c.crit ? 70 : 55;
-    const int step = int(std::lround(spacing / scale));
-    // One picture of the digits in a row, the first one's centre on the number's origin.
-    ASSERT_EQ(number->children().size(), 1u);
-    auto picture = std::dynamic_pointer_cast<engine::Image>(number->children()[0]);
-    ASSERT_TRUE(picture);
-    EXPECT_EQ(picture->w, sheet->frameWidth + step * double(digits.size() - 1));
-    EXPECT_DOUBLE_EQ(picture->x, double(digits.size() - 1) * spacing / 2);
-    EXPECT_EQ(picture->y, 0);
-    EXPECT_EQ(picture->xScale, scale);
-    EXPECT_EQ(picture->yScale, scale);
+    ASSERT_EQ(number->children().size(), digits.size());
     for (size_t i = 0; i < digits.size(); ++i) {
-      engine::SourceRect frame = sheet->frameRect(digits[i] - '0' + 1);
-      const int cx = frame.w / 2, cy = frame.h / 2;
-      EXPECT_EQ(pixel(*picture->bitmap, int(i) * step + cx, cy), pixel(*sheet->bitmap, frame.x + cx, frame.y + cy))
-          << "digit " << i;
+      auto digit = std::dynamic_pointer_cast<engine::Image>(number->children()[i]);
+      ASSERT_TRUE(digit);
+      engine::SourceRect want = sheet->frameRect(digits[i] - '0' + 1);
+      EXPECT_EQ(digit->bitmap, sheet->bitmap);
+      EXPECT_EQ(digit->source.x, want.x);
+      EXPECT_EQ(digit->source.w, want.w);
+      EXPECT_EQ(digit->x, i * (c.crit ? 70.0 : 55.0));
+      EXPECT_EQ(digit->y, 0);
+      EXPECT_EQ(digit->xScale, c.crit ? 1.25 : 1);
+      EXPECT_EQ(digit->yScale, c.crit ? 1.25 : 1);
     }
   }
   EXPECT_NE(::testing::internal::GetCapturedStdout().find("not an amount of damage"), std::string::npos);

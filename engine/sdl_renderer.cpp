@@ -34,8 +34,8 @@ size_t SdlRenderer::TransformKeyHash::operator()(const TransformKey& k) const {
   return h;
 }
 
-SDL_Texture* SdlRenderer::transformedFor(const Bitmap& bitmap, SDL_Texture* source, const SourceRect& src, int w,
-                                         int h, int angle, bool flipY, Uint32 tint, int& outW, int& outH) {
+SDL_Texture* SdlRenderer::transformedFor(const Bitmap& bitmap, const SourceRect& src, int w, int h, int angle,
+                                         bool flipY, Uint32 tint, int& outW, int& outH) {
   TransformKey key{bitmap.id(), src.x, src.y, src.w, src.h, w, h, angle, int(tint), flipY};
   if (auto it = transformed_.find(key); it != transformed_.end()) {
     it->second.lastFrame = frame_;
@@ -43,13 +43,20 @@ SDL_Texture* SdlRenderer::transformedFor(const Bitmap& bitmap, SDL_Texture* sour
     outH = it->second.h;
     return it->second.texture;
   }
+  // Made from the part of the picture it shows, uploaded for the moment:
+  // the whole picture never has to stay in a texture beside the bitmap.
+  SDL_Texture* source = partTexture(bitmap, src);
+  if (!source) return nullptr;
   double rad = angle * M_PI / 180;
   double cs = std::abs(std::cos(rad)), sn = std::abs(std::sin(rad));
   outW = std::max(1, int(std::ceil(w * cs + h * sn)));
   outH = std::max(1, int(std::ceil(w * sn + h * cs)));
   SDL_Texture* target =
       SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, outW, outH);
-  if (!target) return nullptr;
+  if (!target) {
+    SDL_DestroyTexture(source);
+    return nullptr;
+  }
   SDL_SetTextureBlendMode(target, SDL_BLENDMODE_BLEND);
   SDL_SetRenderTarget(renderer_, target);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
@@ -57,15 +64,28 @@ SDL_Texture* SdlRenderer::transformedFor(const Bitmap& bitmap, SDL_Texture* sour
   SDL_SetTextureColorMod(source, Uint8(tint >> 16), Uint8(tint >> 8), Uint8(tint));
   SDL_SetTextureAlphaMod(source, 255);
   SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
-  SDL_Rect s{src.x, src.y, src.w, src.h};
   SDL_FRect d{float(outW - w) / 2, float(outH - h) / 2, float(w), float(h)};
-  SDL_RenderCopyExF(renderer_, source, &s, &d, angle, nullptr, flipY ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+  SDL_RenderCopyExF(renderer_, source, nullptr, &d, angle, nullptr, flipY ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
   SDL_SetRenderTarget(renderer_, nullptr);
-  SDL_SetTextureBlendMode(source, SDL_BLENDMODE_BLEND);
+  SDL_DestroyTexture(source);
   transformed_.emplace(key, TransformedTexture{target, outW, outH, frame_});
   transformedPixels_ += size_t(outW) * size_t(outH);
   if (transformedPixels_ > kTransformedPixelBudget) trimTransformed();
   return target;
+}
+
+SDL_Texture* SdlRenderer::partTexture(const Bitmap& bitmap, const SourceRect& src) {
+  SDL_Surface* whole = bitmap.surface();
+  if (!whole) return nullptr;
+  const int x = std::clamp(src.x, 0, whole->w - 1), y = std::clamp(src.y, 0, whole->h - 1);
+  const int w = std::clamp(src.w, 1, whole->w - x), h = std::clamp(src.h, 1, whole->h - y);
+  auto* pixels = static_cast<Uint8*>(whole->pixels) + y * whole->pitch + x * whole->format->BytesPerPixel;
+  SDL_Surface* part = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, whole->format->BitsPerPixel, whole->pitch,
+                                                         whole->format->format);
+  if (!part) return nullptr;
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, part);
+  SDL_FreeSurface(part);
+  return texture;
 }
 
 void SdlRenderer::setView(double pixelsPerUnit, double x, double y) {
@@ -146,8 +166,6 @@ void SdlRenderer::evictUnused() {
 void SdlRenderer::image(const Bitmap& bitmap, const SourceRect& source, const Affine& m, const Bounds& local,
                         Color tint, BlendMode blend) {
   if (tint.a <= kInvisible || local.empty() || source.w <= 0 || source.h <= 0 || clippedAway()) return;
-  SDL_Texture* tex = textureFor(bitmap);
-  if (!tex) return;
   double sx = m.scaleX(), sy = m.scaleY();
   double det = m.a * m.d - m.b * m.c;
   bool flipY = det < 0;
@@ -174,7 +192,7 @@ void SdlRenderer::image(const Bitmap& bitmap, const SourceRect& source, const Af
     Uint32 rgb = step(tint.r) << 16 | step(tint.g) << 8 | step(tint.b);
     bool plain = turn == 0 && !flipY && w == source.w && h == source.h && rgb == 0xFFFFFF;
     int tw = 0, th = 0;
-    SDL_Texture* made = plain ? nullptr : transformedFor(bitmap, tex, source, w, h, turn, flipY, rgb, tw, th);
+    SDL_Texture* made = plain ? nullptr : transformedFor(bitmap, source, w, h, turn, flipY, rgb, tw, th);
     if (made) {
       // Centred where the turned picture's centre falls.
       Vec2 c = m.apply((local.xMin + local.xMax) / 2, (local.yMin + local.yMax) / 2);
@@ -187,6 +205,8 @@ void SdlRenderer::image(const Bitmap& bitmap, const SourceRect& source, const Af
       return;
     }
   }
+  SDL_Texture* tex = textureFor(bitmap);
+  if (!tex) return;
   SDL_SetTextureColorMod(tex, byte(tint.r), byte(tint.g), byte(tint.b));
   SDL_SetTextureAlphaMod(tex, byte(tint.a));
   SDL_SetTextureBlendMode(tex, sdlBlend(blend));
@@ -243,8 +263,7 @@ void SdlRenderer::quads(const std::vector<Quad>& list, const Bitmap* bitmap, Ble
   // Triangles are slow on the software renderer; particles go out as
   // upright squares from a few pre-scaled sizes instead (their turn is lost,
   // which round particle pictures hardly show).
-  SDL_Texture* tex = textureFor(*bitmap);
-  if (!tex || clippedAway()) return;
+  if (clippedAway()) return;
   flushBatch();
   const SourceRect whole = bitmap->whole();
   for (const Quad& q : list) {
@@ -252,7 +271,7 @@ void SdlRenderer::quads(const std::vector<Quad>& list, const Bitmap* bitmap, Ble
     // Sizes in steps of about a tenth, so a handful of pictures serve every particle.
     int size = std::max(2, int(std::lround(std::pow(1.1, std::round(std::log(q.size) / std::log(1.1))))));
     int w = 0, h = 0;
-    SDL_Texture* sized = transformedFor(*bitmap, tex, whole, size, size, 0, false, 0xFFFFFF, w, h);
+    SDL_Texture* sized = transformedFor(*bitmap, whole, size, size, 0, false, 0xFFFFFF, w, h);
     if (!sized) continue;
     SDL_SetTextureColorMod(sized, byte(q.color.r), byte(q.color.g), byte(q.color.b));
     SDL_SetTextureAlphaMod(sized, byte(q.color.a));

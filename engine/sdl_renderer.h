@@ -45,8 +45,10 @@ class SdlRenderer : public Renderer {
   SDL_Texture* textureFor(const Bitmap& bitmap);
   // The software renderer scales and turns pictures slowly, so it keeps each
   // scaled or turned picture it has made, keyed by its size and angle.
-  SDL_Texture* transformedFor(const Bitmap& bitmap, SDL_Texture* source, const SourceRect& src, int w, int h,
+  SDL_Texture* transformedFor(const Bitmap& bitmap, const SourceRect& src, int w, int h,
                               int angle, bool flipY, uint32_t tint, int& outW, int& outH);
+  // A texture of that part of the picture alone, for the caller to destroy.
+  SDL_Texture* partTexture(const Bitmap& bitmap, const SourceRect& src);
   void flushBatch();
   void applyClip();
   void evictUnused();

@@ -187,7 +187,7 @@ void Entities::endAttempt() {
 }
 
 std::shared_ptr<engine::Image> Entities::backgroundImage(int number) {
-  // The later fields are large and needed only from level 12 on: loaded when first shown.
+  // The fields are large: each is loaded when it is shown, and only the shown one is kept.
   auto& slot = backgrounds[size_t(number - 1)];
   if (!slot) {
     slot = engine::newImage(*group, kBackgroundFiles[number - 1]);
@@ -205,9 +205,12 @@ void Entities::chooseBackground() {
   int chosen = game.data.level(12).passed ? 3 : game.level == 12 ? 2 : 1;
   auto next = backgroundImage(chosen);
   if (next == background) return;
-  background->alpha = 0;
   next->alpha = 1;
   next->y = background->y;
+  // The field left behind is 1080 × 3200: let go of it until it is shown again.
+  for (auto& slot : backgrounds)
+    if (slot == background) slot.reset();
+  background->removeSelf();
   background = next;
 }
 

@@ -1,6 +1,7 @@
 #include "modules/bench.h"
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <ctime>
@@ -16,6 +17,7 @@
 #include "modules/enemies.h"
 #include "modules/enemy.h"
 #include "modules/menu.h"
+#include "modules/panel.h"
 #include "modules/entities.h"
 #include "modules/player.h"
 #include "modules/skills.h"
@@ -44,6 +46,16 @@ double threadMs() {
   return double(t.tv_sec) * 1000 + double(t.tv_nsec) / 1e6;
 }
 
+// The memory the process holds now, in MiB.
+double residentMiB() {
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return double(resident) * double(sysconf(_SC_PAGESIZE)) / 1048576.0;
+}
+
 double percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
@@ -53,7 +65,9 @@ double percentile(std::vector<double> v, double p) {
 // Level 12, wave 5: all 25 enemies of the wave on the field at once, the
 // wizards raining, the player firing four-shot volleys, the boss hidden.
 void heavyWave(Game& game, Entities& world) {
-  world.menu.reset();  // left, as the play button leaves it
+  // In a fight the title screen and the hub are gone, as a player leaves them.
+  world.menu.reset();
+  world.panel.reset();
   game.level = 12;
   game.wave = 5;
   game.over = false;
@@ -119,6 +133,7 @@ int runBench(Game& game, const std::string& scene, int frames) {
   engine::setOffscreenWidth(kWindowWidth);
   std::vector<double> logic, draw;
   Counts peak;
+  double sceneMiB = 0;  // the most the scene itself held, start-up aside
   for (int i = 0; i < frames; ++i) {
     rt.advanceClock(engine::kFrameMs);
     auto t0 = threadMs();
@@ -130,6 +145,7 @@ int runBench(Game& game, const std::string& scene, int frames) {
     auto t2 = threadMs();
     logic.push_back(t1 - t0);
     draw.push_back(t2 - t1);
+    if (i % 60 == 0) sceneMiB = std::max(sceneMiB, residentMiB());
     Counts now;
     count(rt.stage(), now);
     if (now.objects + now.particles > peak.objects + peak.particles) peak = now;
@@ -138,9 +154,9 @@ int runBench(Game& game, const std::string& scene, int frames) {
   getrusage(RUSAGE_SELF, &usage);
   std::printf(
       "{\"scene\": \"%s\", \"frames\": %d, \"logic_ms_p50\": %.3f, \"logic_ms_p99\": %.3f, \"draw_ms_p50\": %.3f, "
-      "\"draw_ms_p99\": %.3f, \"objects\": %zu, \"particles\": %zu, \"peak_rss_mib\": %.1f, \"view_width\": %d}\n",
+      "\"draw_ms_p99\": %.3f, \"objects\": %zu, \"particles\": %zu, \"peak_rss_mib\": %.1f, \"scene_rss_mib\": %.1f, \"view_width\": %d}\n",
       scene.c_str(), frames, percentile(logic, 0.5), percentile(logic, 0.99), percentile(draw, 0.5),
-      percentile(draw, 0.99), peak.objects, peak.particles, double(usage.ru_maxrss) / 1024.0, kWindowWidth);
+      percentile(draw, 0.99), peak.objects, peak.particles, double(usage.ru_maxrss) / 1024.0, sceneMiB, kWindowWidth);
   std::fflush(stdout);
   return 0;
 }

@@ -68,15 +68,6 @@ void LevelPanel::buildWave(int wave) {
 void LevelPanel::buildBosses() {
   boss = engine::newGroup(*group);
   boss->name = "levelBoss";
-  for (int n = 1; n <= kLevels; ++n) {
-    auto sheet = engine::newImageSheet("images/Bosses/Boss_" + std::to_string(n) + ".png", 128, 128, 12);
-    auto image = engine::newImage(*boss, sheet, 2);
-    image->x = game.cx;
-    image->y = game.cy + kCentreDrop;
-    image->setScale(kBossScale);
-    image->alpha = 0;
-    bosses[size_t(n - 1)] = image;
-  }
   boss->onTap = [this](const engine::TapEvent&) {
     tapBoss();
     return true;
@@ -88,8 +79,19 @@ void LevelPanel::show(int shownLevel) {
     engine::log("levelpanel: there is no level " + std::to_string(shownLevel) + "; the nearest one is shown");
     shownLevel = std::clamp(shownLevel, 1, kLevels);
   }
+  if (!bossImage || shownLevel != level) showBoss(shownLevel);
   level = shownLevel;
   SubPanel::show();
+}
+
+// Only the shown level's boss is loaded: twelve sheets held for one picture would be a waste.
+void LevelPanel::showBoss(int shownLevel) {
+  if (bossImage) bossImage->removeSelf();
+  auto sheet = engine::newImageSheet("images/Bosses/Boss_" + std::to_string(shownLevel) + ".png", 128, 128, 12);
+  bossImage = engine::newImage(*boss, sheet, 2);
+  bossImage->x = game.cx;
+  bossImage->y = game.cy + kCentreDrop;
+  bossImage->setScale(kBossScale);
 }
 
 void LevelPanel::tapWave(int wave) {
@@ -109,7 +111,7 @@ void LevelPanel::tapWave(int wave) {
 }
 
 void LevelPanel::tapBoss() {
-  game.click(bosses[size_t(level - 1)]);
+  game.click(bossImage);
   engine::runtime().after(kPressDelayMs, [this] {
     if (startLevel(world, game, level)) started();
   }, group);
@@ -124,17 +126,12 @@ void LevelPanel::started() {
 void LevelPanel::update(double ms) {
   SubPanel::update(ms);
   const LevelRecord& record = game.data.level(level);
-  for (int n = 1; n <= kLevels; ++n) {
-    engine::Image& image = *bosses[size_t(n - 1)];
-    if (n != level) {
-      image.alpha = 0;
-    } else if (record.wave(kWaves).passed) {
-      image.alpha = 1;
-      image.setFillColor(1, 1, 1);
-    } else {
-      image.alpha = kLocked;  // a black silhouette until the last wave is passed
-      image.setFillColor(0, 0, 0);
-    }
+  if (bossImage && record.wave(kWaves).passed) {
+    bossImage->alpha = 1;
+    bossImage->setFillColor(1, 1, 1);
+  } else if (bossImage) {
+    bossImage->alpha = kLocked;  // a black silhouette until the last wave is passed
+    bossImage->setFillColor(0, 0, 0);
   }
   for (int wave = 1; wave <= kWaves; ++wave) {
     const WaveRecord& state = record.wave(wave);

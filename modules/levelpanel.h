@@ -40,8 +40,8 @@ class LevelPanel : public SubPanel {
   std::shared_ptr<engine::Text> heading;
   std::shared_ptr<engine::Image> close;
   std::array<WaveMarker, kWaves> waves;
-  std::shared_ptr<engine::Group> boss;  // one image per level; only the shown level's is visible
-  std::array<std::shared_ptr<engine::Image>, kLevels> bosses;
+  std::shared_ptr<engine::Group> boss;         // takes the taps on the boss
+  std::shared_ptr<engine::Image> bossImage;    // the shown level's boss, loaded when the level is shown
   // Set by the hub: called when a wave or the boss fight starts from here.
   std::function<void()> onStart;
 
@@ -57,6 +57,7 @@ class LevelPanel : public SubPanel {
   void buildBosses();
   void tapWave(int wave);
   void tapBoss();
+  void showBoss(int shownLevel);
   void started();
 };
 

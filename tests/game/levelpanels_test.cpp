@@ -90,8 +90,10 @@ TEST_F(TravelTest, NewRecordOpensOnlyLevelOneAndItsFirstWave) {
   frames(16);
   EXPECT_EQ(levels->level, 1);
   for (int w = 1; w <= 5; ++w) EXPECT_DOUBLE_EQ(levels->waves[size_t(w - 1)].marker->alpha, w == 1 ? 1 : 0.5) << w;
-  EXPECT_GT(levels->bosses[0]->alpha, 0);
-  for (int n = 2; n <= 12; ++n) EXPECT_DOUBLE_EQ(levels->bosses[size_t(n - 1)]->alpha, 0) << n;
+  ASSERT_TRUE(levels->bossImage);
+  EXPECT_GT(levels->bossImage->alpha, 0);
+  EXPECT_EQ(levels->bossImage->bitmap, engine::newImageSheet("images/Bosses/Boss_1.png", 128, 128, 12)->bitmap);
+  EXPECT_EQ(levels->boss->children().size(), 1u) << "only the shown level's boss is loaded";
 }
 
 TEST_F(TravelTest, UnlockedWaveStartsThatWaveAndHidesBothPanels) {
@@ -118,7 +120,7 @@ TEST_F(TravelTest, BossResumesTheLevelAtItsFurthestPoint) {
   passWaves(2, 2);
   open();
   openLevel(2);
-  auto& boss = *levels->bosses[1];
+  auto& boss = *levels->bossImage;
   EXPECT_DOUBLE_EQ(boss.alpha, 0.5) << "a silhouette until wave 5 is passed";
   EXPECT_EQ(boss.fill.r + boss.fill.g + boss.fill.b, 0);
   tap("levelBoss");

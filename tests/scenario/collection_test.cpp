@@ -46,7 +46,7 @@ int storedCount(const nlohmann::json& data) {
 }  // namespace
 
 TEST(CollectionScenario, BoxesBoughtInTheMarketRollAndGrantTheirReward) {
-  const fs::path dir = fs::temp_directory_path() / "kz-scenario-boxes";
+  const fs::path dir = scenario::tempDir("kz-scenario-boxes");
   prepareSave(dir, [](nlohmann::json& data) { data["korvelCoin"] = 5000; });
   const auto before = readJson(dir / "database.txt")["data"];
   std::string script =
@@ -84,7 +84,7 @@ TEST(CollectionScenario, BoxesBoughtInTheMarketRollAndGrantTheirReward) {
 }
 
 TEST(CollectionScenario, ADuplicateSoldAndANewCharacterTakenIntoAFight) {
-  const fs::path dir = fs::temp_directory_path() / "kz-scenario-selling";
+  const fs::path dir = scenario::tempDir("kz-scenario-selling");
   const kz::CharacterData characters(kz::textTable("en"));
   const int dugoo = characters.rowOf("Dugoo");
   ASSERT_GT(dugoo, 0);

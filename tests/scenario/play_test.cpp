@@ -24,7 +24,7 @@ const nlohmann::json& spell(const nlohmann::json& dump, int id) {
 }  // namespace
 
 TEST(PlayScenario, FromTheTitleScreenIntoAFight) {
-  fs::path dir = fs::temp_directory_path() / "kz-scenario-play";
+  fs::path dir = scenario::tempDir("kz-scenario-play");
   fs::remove_all(dir);
   // A new player: play, name, continue, the map, level 1, wave 1, the shootballer.
   std::string script =
@@ -52,7 +52,7 @@ TEST(PlayScenario, FromTheTitleScreenIntoAFight) {
 }
 
 TEST(PlayScenario, SpellButtonsCastInAFight) {
-  fs::path dir = fs::temp_directory_path() / "kz-scenario-spells";
+  fs::path dir = scenario::tempDir("kz-scenario-spells");
   fs::remove_all(dir);
   fs::create_directories(dir);
   // A first run makes the save; the player then has learnt heal and laser and slotted them.
@@ -89,7 +89,7 @@ TEST(PlayScenario, SpellButtonsCastInAFight) {
 // The autopilot plays from a new save as a player would: it names itself,
 // finds its way to the map and fights through the first waves.
 TEST(PlayScenario, TheAutopilotPlaysFromTheTitleScreen) {
-  fs::path dir = fs::temp_directory_path() / "kz-scenario-autopilot";
+  fs::path dir = scenario::tempDir("kz-scenario-autopilot");
   fs::remove_all(dir);
   auto dump = play(dir, "", 15000, "--seed 7 --autopilot");
   ASSERT_TRUE(dump.is_object());

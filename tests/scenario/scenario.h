@@ -8,11 +8,18 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <nlohmann/json.hpp>
 
 namespace scenario {
 
 namespace fs = std::filesystem;
+
+// A scratch directory of this test process's own, so two test runs at once
+// never share one.
+inline fs::path tempDir(const std::string& name) {
+  return fs::temp_directory_path() / (name + "-" + std::to_string(getpid()));
+}
 
 inline nlohmann::json readJson(const fs::path& file) {
   std::ifstream in(file);

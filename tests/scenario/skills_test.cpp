@@ -16,7 +16,7 @@ using scenario::play;
 using scenario::readJson;
 
 TEST(SkillsScenario, AfterALevelUpTheHubLeadsToLearningAndSlottingASpell) {
-  fs::path dir = fs::temp_directory_path() / "kz-scenario-skills";
+  fs::path dir = scenario::tempDir("kz-scenario-skills");
   fs::remove_all(dir);
   fs::create_directories(dir);
   // A first run makes the save; then the player has reached level 3 with two points to spend.

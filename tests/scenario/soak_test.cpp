@@ -7,7 +7,6 @@
 //   KZ_SOAK_FRAMES=1000000 build-asan/tests/kz_scenario_tests --gtest_filter='Soak*'
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "modules/data.h"
+#include "scenario/scenario.h"
 
 namespace fs = std::filesystem;
 
@@ -73,7 +73,7 @@ std::string readAll(const fs::path& file) {
 }  // namespace
 
 TEST(Soak, TheAutopilotUnderRandomInputKeepsTheGameSound) {
-  const fs::path dir = fs::temp_directory_path() / ("kz-soak-" + std::to_string(getpid()));
+  const fs::path dir = scenario::tempDir("kz-soak");
   fs::remove_all(dir);
   fs::create_directories(dir / "save");
   std::mt19937 random(20261223);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/log.h"
 #include "modules/CharacterData.h"
 #include "modules/character.h"
 #include "modules/emitters.h"
@@ -18,7 +19,16 @@ Abilities::Abilities(Fighter& owner, Game& game)
       upgradePoints(game.data.upgradePoint),
       health(*owner.mortality),
       owner_(owner),
-      game_(game) {}
+      game_(game) {
+  // A hand-edited save may claim a level without its experience; the bar
+  // and the profile would then show a negative progress.
+  if (owner.isPlayer() && curXP < nextXP(curLevel - 1)) {
+    engine::log("save: " + std::to_string(curXP) + " experience is short of level " + std::to_string(curLevel) +
+                "; raised to the level's threshold");
+    curXP = nextXP(curLevel - 1);
+    game.data.curXP = curXP;
+  }
+}
 
 double Abilities::nextXP(int level) { return 2.0 * std::pow(double(level), 4); }
 

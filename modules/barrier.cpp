@@ -141,7 +141,7 @@ std::string info(const SkillRecord& r, const Player& owner) {
 
 SkillFuncs barrierFuncs() {
   return timedSpellFuncs(buildObjs, activate, active, deactivate,
-                         [](const SkillRecord& r) -> double { return r.cooldown - 2500 * r.level; }, info);
+                         cooldownLessPerLevel<2500>, info);
 }
 
 }  // namespace kz

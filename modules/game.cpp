@@ -33,9 +33,10 @@ void Game::remove(const Combatant& object) {
 }
 
 void Game::update(double frameDt) {
-  // An entry may remove itself (or another) while the list is walked.
-  auto snapshot = objects;
-  for (auto& w : snapshot)
+  // An entry may remove itself (or another) while the list is walked; the
+  // copy reuses its room from frame to frame.
+  updating_.assign(objects.begin(), objects.end());
+  for (auto& w : updating_)
     if (auto o = w.lock()) o->update(frameDt);
 }
 

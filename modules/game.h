@@ -134,6 +134,7 @@ struct Game {
   void onAdEvent(const engine::AdEvent& event);
   void applyDisplayMode();
   std::vector<std::weak_ptr<engine::DisplayObject>> clickLocked_;
+  std::vector<std::weak_ptr<Combatant>> updating_;  // the combatants of the update under way
 };
 
 inline constexpr double kFrameUnitMs = 1000.0 / 60.0;

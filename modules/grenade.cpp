@@ -141,7 +141,7 @@ std::string info(const SkillRecord& r, const Player& owner) {
 
 SkillFuncs grenadeFuncs() {
   return timedSpellFuncs(buildObjs, activate, active, deactivate,
-                         [](const SkillRecord& r) -> double { return r.cooldown - 500 * r.level; }, info);
+                         cooldownLessPerLevel<500>, info);
 }
 
 }  // namespace kz

@@ -46,7 +46,7 @@ SkillFuncs healFuncs() {
   f.activate = [](SkillRecord&, Player&) {};
   f.active = [](SkillRecord&, Player&, Entities&, double, double) {};
   f.deactivate = [](SkillRecord&, Player&, Entities&) {};
-  f.finish = [](SkillRecord& r, Player&) { r.cooldownLeft = r.cooldown - 500 * r.level; };
+  f.finish = [](SkillRecord& r, Player&) { r.cooldownLeft = cooldownLessPerLevel<500>(r); };
   f.infoText = [](const SkillRecord& r, const Player& owner) {
     const TextTable& lang = *owner.game.lang;
     HealAmounts amounts = healAmounts(*owner.abilities, std::max(1, r.level), r.evolved);

@@ -120,7 +120,7 @@ std::string info(const SkillRecord& r, const Player& owner) {
 
 SkillFuncs laserFuncs() {
   return timedSpellFuncs(buildObjs, activate, active, deactivate,
-                         [](const SkillRecord& r) -> double { return r.cooldown - 1000 * r.level; }, info);
+                         cooldownLessPerLevel<1000>, info);
 }
 
 }  // namespace kz

@@ -76,6 +76,12 @@ inline std::function<void(SkillRecord&, Player&)> buildOnceThenActivate(void (*b
   };
 }
 
+// Most spells' cooldown: their base, less a fixed step for every level.
+template <int kMsPerLevel>
+double cooldownLessPerLevel(const SkillRecord& r) {
+  return r.cooldown - double(kMsPerLevel) * r.level;
+}
+
 // The operations of a spell whose effect lasts a while: built at its first
 // use, then its own activate, per-frame work and end, and the cooldown it
 // leaves when it ends.

@@ -62,6 +62,21 @@ struct GameFixture : ::testing::Test {
     return -1;
   }
   bool shown(const std::string& name) { return engine::findNamed(name) != nullptr; }
+  static engine::Vec2 centre(const engine::DisplayObject& object) {
+    auto b = object.contentBounds();
+    return {(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
+  }
+  // A player's tap on the front-most shown object of that name: the finger
+  // goes down and up, then the tap. False when nothing of that name shows.
+  bool tapNamed(const std::string& name) {
+    auto object = engine::findNamed(name);
+    if (!object) return false;
+    auto at = centre(*object);
+    rt->dispatchTouch({engine::TouchPhase::began, 0, at.x, at.y, at.x, at.y});
+    rt->dispatchTouch({engine::TouchPhase::ended, 0, at.x, at.y, at.x, at.y});
+    rt->dispatchTap({at.x, at.y});
+    return true;
+  }
   kz::Entities& world() { return static_cast<kz::Entities&>(*game->entities); }
   kz::Player& player() { return *world().player; }
 };

@@ -36,16 +36,9 @@ class TravelTest : public GameFixture {
     travel.reset();
     GameFixture::TearDown();
   }
-  static engine::Vec2 centre(const engine::DisplayObject& object) {
-    auto b = object.contentBounds();
-    return {(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
-  }
   // Taps an object at its centre and waits out the press feedback.
   void tap(const std::string& name) {
-    auto object = engine::findNamed(name);
-    ASSERT_TRUE(object) << name;
-    auto at = centre(*object);
-    rt->dispatchTap({at.x, at.y});
+    ASSERT_TRUE(tapNamed(name)) << name;
     frames(8);
   }
   void drag(double fromY, double toY) {

@@ -26,14 +26,9 @@ class ProfilePanelTest : public GameFixture {
   kz::ProfilePanel& profile() { return *hub().profilePanel; }
   kz::SkillRecord& skill(int id) { return player().skillSet->skill(id); }
   bool tap(const std::string& name) {
-    auto o = engine::findNamed(name);
-    if (!o) ADD_FAILURE() << "nothing shown named " << name;
-    if (!o) return false;
-    auto b = o->contentBounds();
-    double x = (b.xMin + b.xMax) / 2, y = (b.yMin + b.yMax) / 2;
-    rt->dispatchTouch({engine::TouchPhase::began, 0, x, y, x, y});
-    rt->dispatchTouch({engine::TouchPhase::ended, 0, x, y, x, y});
-    return rt->dispatchTap({x, y});
+    bool found = tapNamed(name);
+    if (!found) ADD_FAILURE() << "nothing shown named " << name;
+    return found;
   }
   void openFromHub() {
     tap("profileButton");

@@ -69,12 +69,7 @@ class RollerTest : public GameFixture {
     }
     return n;
   }
-  bool tap(const std::string& name) {
-    auto object = engine::findNamed(name);
-    if (!object) return false;
-    auto b = object->contentBounds();
-    return rt->dispatchTap({(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2});
-  }
+  bool tap(const std::string& name) { return tapNamed(name); }
   std::vector<std::string> notices() {
     std::vector<std::string> texts;
     for (auto& child : game->root().children()) {

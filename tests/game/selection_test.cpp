@@ -42,12 +42,7 @@ class SelectionTest : public GameFixture {
     panel.show();
     frames(16);  // past the fade-in
   }
-  void tap(const std::string& name) {
-    auto object = engine::findNamed(name);
-    ASSERT_TRUE(object) << name << " is not on screen";
-    auto b = object->contentBounds();
-    rt->dispatchTap({(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2});
-  }
+  void tap(const std::string& name) { ASSERT_TRUE(tapNamed(name)) << name << " is not on screen"; }
   void own(const std::string& name) { game->data.characters[name] = true; }
   void shoot(const std::string& file) {
     if (const char* dir = std::getenv("KZ_SHOTS_DIR")) engine::saveScreenshot(std::string(dir) + "/" + file);

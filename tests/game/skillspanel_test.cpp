@@ -29,19 +29,11 @@ class SkillsPanelTest : public GameFixture {
     sheet().show();
     frames(16);  // past the fade-in
   }
-  static engine::Vec2 centre(const engine::DisplayObject& o) {
-    auto b = o.contentBounds();
-    return {(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
-  }
   // Taps the front-most shown object of that name, as the script driver does.
   bool tap(const std::string& name) {
-    auto o = engine::findNamed(name);
-    if (!o) ADD_FAILURE() << "nothing shown named " << name;
-    if (!o) return false;
-    auto c = centre(*o);
-    rt->dispatchTouch({engine::TouchPhase::began, 0, c.x, c.y, c.x, c.y});
-    rt->dispatchTouch({engine::TouchPhase::ended, 0, c.x, c.y, c.x, c.y});
-    return rt->dispatchTap({c.x, c.y});
+    bool found = tapNamed(name);
+    if (!found) ADD_FAILURE() << "nothing shown named " << name;
+    return found;
   }
   // A drag across the tree's empty middle, from x to x + dx.
   void drag(double dx) {

@@ -68,12 +68,7 @@ class StorageTest : public GameFixture {
   void store(const std::string& name, int copies) { game->data.storage[name] = copies; }
   int stored(const std::string& name) { return game->data.spare(name); }
   // Taps the centre of the front-most shown object of that name.
-  void tap(const std::string& name) {
-    auto object = engine::findNamed(name);
-    ASSERT_TRUE(object) << name << " is not on screen";
-    auto b = object->contentBounds();
-    rt->dispatchTap({(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2});
-  }
+  void tap(const std::string& name) { ASSERT_TRUE(tapNamed(name)) << name << " is not on screen"; }
   // The text of a shown object, or of the first text in a shown group.
   std::string text(const std::string& name) {
     auto object = engine::findNamed(name);

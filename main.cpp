@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     game = std::make_unique<kz::Game>(kz::GameSettings{dir, KZ_AD_SDK_KEY, KZ_WEB_ADDRESS, true});
     game->startGame();
     int frames = options.frames > 0 ? int(options.frames) : 600;
-    int status = kz::runBench(*game, scene, frames);
+    int status = kz::runBench(*game, scene, frames, options.screenshotFile);
     game.reset();
     if (options.dataDir.empty()) std::filesystem::remove_all(dir);
     return status;

@@ -156,7 +156,7 @@ struct Offscreen {
     if (!surface) return false;
     sdl = SDL_CreateSoftwareRenderer(surface);
     if (!sdl) return false;
-    renderer = std::make_unique<SdlRenderer>(sdl);
+    renderer = std::make_unique<SdlRenderer>(sdl, surface);
     renderer->setView(double(width) / kContentWidth, 0, 0);
     return true;
   }

@@ -18,14 +18,17 @@ namespace {
 constexpr float kInvisible = 1.5f / 255;
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* canvas) : renderer_(renderer) {
   SDL_RendererInfo info;
   software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+  if (software_ && canvas && canvas->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(canvas))
+    canvas_ = canvas;
 }
 
 SdlRenderer::~SdlRenderer() {
   for (auto& [id, t] : textures_) SDL_DestroyTexture(t.texture);
-  for (auto& [key, t] : transformed_) SDL_DestroyTexture(t.texture);
+  for (auto& [key, t] : transformed_)
+    if (t.texture) SDL_DestroyTexture(t.texture);
 }
 
 size_t SdlRenderer::TransformKeyHash::operator()(const TransformKey& k) const {
@@ -34,23 +37,48 @@ size_t SdlRenderer::TransformKeyHash::operator()(const TransformKey& k) const {
   return h;
 }
 
-SDL_Texture* SdlRenderer::transformedFor(const Bitmap& bitmap, const SourceRect& src, int w, int h, int angle,
-                                         bool flipY, Uint32 tint, int& outW, int& outH) {
+const SdlRenderer::Made* SdlRenderer::madeFor(const Bitmap& bitmap, const SourceRect& src, int w, int h, int angle,
+                                              bool flipY, Uint32 tint) {
   TransformKey key{bitmap.id(), src.x, src.y, src.w, src.h, w, h, angle, int(tint), flipY};
   if (auto it = transformed_.find(key); it != transformed_.end()) {
     it->second.lastFrame = frame_;
-    outW = it->second.w;
-    outH = it->second.h;
-    return it->second.texture;
+    return &it->second;
   }
+  Made made;
+  made.lastFrame = frame_;
+  if (canvas_) {
+    // An unturned picture shown larger than it is stays at its own size and
+    // is stretched as it is drawn: a big blast's frames are not kept big.
+    MakeSpec spec{w, h, double(angle), flipY, tint};
+    if (angle == 0) spec.width = std::min(w, src.w), spec.height = std::min(h, src.h);
+    // A much shrunk picture is turned from its upright copy: each angle
+    // then blends four texels per pixel instead of averaging dozens.
+    const Made* upright =
+        angle != 0 && shrinksMuch(src.w, src.h, w, h) ? madeFor(bitmap, src, w, h, 0, flipY, tint) : nullptr;
+    made.picture = upright ? turnPicture(upright->picture, angle) : makeCanvasPicture(bitmap, src, spec);
+    if (made.picture.pixels.empty()) return nullptr;
+    made.w = angle == 0 ? w : made.picture.width;
+    made.h = angle == 0 ? h : made.picture.height;
+  } else {
+    double rad = angle * M_PI / 180;
+    double cs = std::abs(std::cos(rad)), sn = std::abs(std::sin(rad));
+    made.w = std::max(1, int(std::ceil(w * cs + h * sn)));
+    made.h = std::max(1, int(std::ceil(w * sn + h * cs)));
+    made.texture = makeTexture(bitmap, src, w, h, angle, flipY, tint, made.w, made.h);
+    if (!made.texture) return nullptr;
+  }
+  transformedPixels_ += made.pixelCount();
+  auto* kept = &transformed_.emplace(key, std::move(made)).first->second;
+  if (transformedPixels_ > kTransformedPixelBudget) trimTransformed();
+  return kept;
+}
+
+SDL_Texture* SdlRenderer::makeTexture(const Bitmap& bitmap, const SourceRect& src, int w, int h, int angle,
+                                      bool flipY, Uint32 tint, int outW, int outH) {
   // Made from the part of the picture it shows, uploaded for the moment:
   // the whole picture never has to stay in a texture beside the bitmap.
   SDL_Texture* source = partTexture(bitmap, src);
   if (!source) return nullptr;
-  double rad = angle * M_PI / 180;
-  double cs = std::abs(std::cos(rad)), sn = std::abs(std::sin(rad));
-  outW = std::max(1, int(std::ceil(w * cs + h * sn)));
-  outH = std::max(1, int(std::ceil(w * sn + h * cs)));
   SDL_Texture* target =
       SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, outW, outH);
   if (!target) {
@@ -68,10 +96,50 @@ SDL_Texture* SdlRenderer::transformedFor(const Bitmap& bitmap, const SourceRect&
   SDL_RenderCopyExF(renderer_, source, nullptr, &d, angle, nullptr, flipY ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
   SDL_SetRenderTarget(renderer_, nullptr);
   SDL_DestroyTexture(source);
-  transformed_.emplace(key, TransformedTexture{target, outW, outH, frame_});
-  transformedPixels_ += size_t(outW) * size_t(outH);
-  if (transformedPixels_ > kTransformedPixelBudget) trimTransformed();
   return target;
+}
+
+MadePicture SdlRenderer::makeCanvasPicture(const Bitmap& bitmap, const SourceRect& src, const MakeSpec& spec) {
+  SDL_Surface* whole = bitmap.surface();
+  if (!whole) return {};
+  SDL_Surface* rgba = whole->format->format == SDL_PIXELFORMAT_RGBA32
+                          ? whole
+                          : SDL_ConvertSurfaceFormat(whole, SDL_PIXELFORMAT_RGBA32, 0);
+  if (!rgba) return {};
+  const int x = std::clamp(src.x, 0, rgba->w - 1), y = std::clamp(src.y, 0, rgba->h - 1);
+  RgbaView part{static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4,
+                std::clamp(src.w, 1, rgba->w - x), std::clamp(src.h, 1, rgba->h - y), rgba->pitch};
+  MadePicture made = makePicture(part, spec);
+  if (rgba != whole) SDL_FreeSurface(rgba);
+  return made;
+}
+
+void SdlRenderer::drawMade(const Made& made, float x, float y, Modulate modulate, BlendMode blend) {
+  if (made.texture) {
+    SDL_SetTextureColorMod(made.texture, modulate.r, modulate.g, modulate.b);
+    SDL_SetTextureAlphaMod(made.texture, modulate.a);
+    SDL_SetTextureBlendMode(made.texture, sdlBlend(blend));
+    SDL_FRect at{x, y, float(made.w), float(made.h)};
+    SDL_RenderCopyF(renderer_, made.texture, nullptr, &at);
+    sdlPending_ = true;
+    return;
+  }
+  syncCanvas();
+  PixelRect clip{0, 0, canvas_->w, canvas_->h};
+  if (!clips_.empty()) {
+    const Bounds& b = clips_.back();
+    clip = {int(std::floor(b.xMin)), int(std::floor(b.yMin)), int(std::floor(b.xMin)) + int(std::ceil(b.width())),
+            int(std::floor(b.yMin)) + int(std::ceil(b.height()))};
+  }
+  Canvas canvas{static_cast<uint32_t*>(canvas_->pixels), canvas_->w, canvas_->h, canvas_->pitch / 4};
+  drawPicture(canvas, clip, made.picture, Placement{int(std::lround(x)), int(std::lround(y)), made.w, made.h},
+              modulate, blend == BlendMode::add);
+}
+
+void SdlRenderer::syncCanvas() {
+  if (!sdlPending_) return;
+  SDL_RenderFlush(renderer_);
+  sdlPending_ = false;
 }
 
 SDL_Texture* SdlRenderer::partTexture(const Bitmap& bitmap, const SourceRect& src) {
@@ -100,9 +168,11 @@ void SdlRenderer::drawFrame(const Group& root, Color clearColor) {
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, byte(clearColor.r), byte(clearColor.g), byte(clearColor.b), 255);
   SDL_RenderClear(renderer_);
+  sdlPending_ = true;
   DrawState state{view_ * root.localTransform(), std::clamp(root.alpha, 0.0, 1.0)};
   if (root.isVisible && root.alpha > 0) root.draw(*this, state);
   flushBatch();
+  syncCanvas();
   if (frame_ % 60 == 0) evictUnused();
 }
 
@@ -130,12 +200,12 @@ void SdlRenderer::trimTransformed() {
   for (auto& [age, key] : byAge) {
     if (pixels <= kTransformedPixelBudget / 2 || age == frame_) break;
     const auto& t = transformed_.at(*key);
-    pixels -= size_t(t.w) * size_t(t.h);
+    pixels -= t.pixelCount();
     drop.push_back(*key);
   }
   for (auto& key : drop) {
     auto it = transformed_.find(key);
-    SDL_DestroyTexture(it->second.texture);
+    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
     transformed_.erase(it);
   }
   transformedPixels_ = pixels;
@@ -154,8 +224,8 @@ void SdlRenderer::evictUnused() {
   }
   for (auto it = transformed_.begin(); it != transformed_.end();) {
     if (frame_ - it->second.lastFrame > 120) {
-      transformedPixels_ -= size_t(it->second.w) * size_t(it->second.h);
-      SDL_DestroyTexture(it->second.texture);
+      transformedPixels_ -= it->second.pixelCount();
+      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
       it = transformed_.erase(it);
     } else {
       ++it;
@@ -190,20 +260,18 @@ void SdlRenderer::image(const Bitmap& bitmap, const SourceRect& source, const Af
     // In steps of 1/16, so a fading flash needs a handful of made pictures.
     auto step = [](float c) { return Uint32(std::min(255, int(std::lround(c * 16)) * 16)); };
     Uint32 rgb = step(tint.r) << 16 | step(tint.g) << 8 | step(tint.b);
-    bool plain = turn == 0 && !flipY && w == source.w && h == source.h && rgb == 0xFFFFFF;
-    int tw = 0, th = 0;
-    SDL_Texture* made = plain ? nullptr : transformedFor(bitmap, source, w, h, turn, flipY, rgb, tw, th);
+    // On a canvas every picture is blended from a made copy.
+    bool plain = !canvas_ && turn == 0 && !flipY && w == source.w && h == source.h && rgb == 0xFFFFFF;
+    const Made* made = plain ? nullptr : madeFor(bitmap, source, w, h, turn, flipY, rgb);
     if (made) {
       // Centred where the turned picture's centre falls.
       Vec2 c = m.apply((local.xMin + local.xMax) / 2, (local.yMin + local.yMax) / 2);
-      SDL_FRect at{float(c.x - tw / 2.0), float(c.y - th / 2.0), float(tw), float(th)};
-      SDL_SetTextureColorMod(made, 255, 255, 255);
-      SDL_SetTextureAlphaMod(made, byte(tint.a));
-      SDL_SetTextureBlendMode(made, sdlBlend(blend));
-      SDL_RenderCopyF(renderer_, made, nullptr, &at);
+      drawMade(*made, float(c.x - made->w / 2.0), float(c.y - made->h / 2.0), Modulate{255, 255, 255, byte(tint.a)},
+               blend);
       ++drawCalls_;
       return;
     }
+    if (canvas_) return;
   }
   SDL_Texture* tex = textureFor(bitmap);
   if (!tex) return;
@@ -211,6 +279,7 @@ void SdlRenderer::image(const Bitmap& bitmap, const SourceRect& source, const Af
   SDL_SetTextureAlphaMod(tex, byte(tint.a));
   SDL_SetTextureBlendMode(tex, sdlBlend(blend));
   SDL_RenderCopyExF(renderer_, tex, &src, &dst, angle, &centre, flipY ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+  sdlPending_ = true;
   ++drawCalls_;
 }
 
@@ -247,6 +316,7 @@ void SdlRenderer::flushBatch() {
   SDL_RenderGeometryRaw(renderer_, tex, batchXY_.data(), 2 * sizeof(float),
                         reinterpret_cast<const SDL_Color*>(batchColor_.data()), sizeof(int),
                         tex ? batchUV_.data() : nullptr, 2 * sizeof(float), int(batchCount_), nullptr, 0, 0);
+  sdlPending_ = true;
   ++drawCalls_;
   batchXY_.clear();
   batchColor_.clear();
@@ -270,14 +340,10 @@ void SdlRenderer::quads(const std::vector<Quad>& list, const Bitmap* bitmap, Ble
     if (q.color.a <= kInvisible || q.size < 1) continue;
     // Sizes in steps of about a tenth, so a handful of pictures serve every particle.
     int size = std::max(2, int(std::lround(std::pow(1.1, std::round(std::log(q.size) / std::log(1.1))))));
-    int w = 0, h = 0;
-    SDL_Texture* sized = transformedFor(*bitmap, whole, size, size, 0, false, 0xFFFFFF, w, h);
+    const Made* sized = madeFor(*bitmap, whole, size, size, 0, false, 0xFFFFFF);
     if (!sized) continue;
-    SDL_SetTextureColorMod(sized, byte(q.color.r), byte(q.color.g), byte(q.color.b));
-    SDL_SetTextureAlphaMod(sized, byte(q.color.a));
-    SDL_SetTextureBlendMode(sized, sdlBlend(blend));
-    SDL_FRect at{q.x - float(w) / 2, q.y - float(h) / 2, float(w), float(h)};
-    SDL_RenderCopyF(renderer_, sized, nullptr, &at);
+    drawMade(*sized, q.x - float(sized->w) / 2, q.y - float(sized->h) / 2,
+             Modulate{byte(q.color.r), byte(q.color.g), byte(q.color.b), byte(q.color.a)}, blend);
   }
   ++drawCalls_;
 }
@@ -289,6 +355,7 @@ void SdlRenderer::fillRect(const Bounds& content, Color color) {
   SDL_SetRenderDrawColor(renderer_, byte(color.r), byte(color.g), byte(color.b), byte(color.a));
   SDL_FRect r{float(content.xMin), float(content.yMin), float(content.width()), float(content.height())};
   SDL_RenderFillRectF(renderer_, &r);
+  sdlPending_ = true;
   ++drawCalls_;
 }
 

@@ -4,16 +4,20 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/canvas.h"
 #include "engine/renderer.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 
 namespace engine {
 
 class SdlRenderer : public Renderer {
  public:
-  explicit SdlRenderer(SDL_Renderer* renderer);
+  // With a canvas (the 32-bit ARGB surface a software renderer draws into),
+  // pictures and particles are blended straight into its pixels.
+  explicit SdlRenderer(SDL_Renderer* renderer, SDL_Surface* canvas = nullptr);
   ~SdlRenderer() override;
   SdlRenderer(const SdlRenderer&) = delete;
   SdlRenderer& operator=(const SdlRenderer&) = delete;
@@ -43,12 +47,30 @@ class SdlRenderer : public Renderer {
     uint64_t lastFrame;
   };
   SDL_Texture* textureFor(const Bitmap& bitmap);
+  // A scaled, turned and tinted copy of part of a picture, made once: a
+  // texture, or on a canvas a picture ready to blend.
+  struct Made {
+    SDL_Texture* texture = nullptr;
+    MadePicture picture;
+    int w = 0, h = 0;  // as shown
+    uint64_t lastFrame = 0;
+    size_t pixelCount() const {
+      return texture ? size_t(w) * size_t(h) : picture.pixels.size();
+    }
+  };
   // The software renderer scales and turns pictures slowly, so it keeps each
   // scaled or turned picture it has made, keyed by its size and angle.
-  SDL_Texture* transformedFor(const Bitmap& bitmap, const SourceRect& src, int w, int h,
-                              int angle, bool flipY, uint32_t tint, int& outW, int& outH);
+  const Made* madeFor(const Bitmap& bitmap, const SourceRect& src, int w, int h, int angle, bool flipY,
+                      uint32_t tint);
+  SDL_Texture* makeTexture(const Bitmap& bitmap, const SourceRect& src, int w, int h, int angle, bool flipY,
+                           uint32_t tint, int outW, int outH);
+  MadePicture makeCanvasPicture(const Bitmap& bitmap, const SourceRect& src, const MakeSpec& spec);
   // A texture of that part of the picture alone, for the caller to destroy.
   SDL_Texture* partTexture(const Bitmap& bitmap, const SourceRect& src);
+  // Draws a made copy with its top left corner at (x, y) in pixels.
+  void drawMade(const Made& made, float x, float y, Modulate modulate, BlendMode blend);
+  // What SDL was asked to draw is drawn before the canvas is touched.
+  void syncCanvas();
   void flushBatch();
   void applyClip();
   void evictUnused();
@@ -69,13 +91,10 @@ class SdlRenderer : public Renderer {
   struct TransformKeyHash {
     size_t operator()(const TransformKey& k) const;
   };
-  struct TransformedTexture {
-    SDL_Texture* texture;
-    int w, h;
-    uint64_t lastFrame;
-  };
-  std::unordered_map<TransformKey, TransformedTexture, TransformKeyHash> transformed_;
+  std::unordered_map<TransformKey, Made, TransformKeyHash> transformed_;
   bool software_ = false;
+  SDL_Surface* canvas_ = nullptr;
+  bool sdlPending_ = false;  // SDL has drawing queued that the canvas has not seen
   size_t transformedPixels_ = 0;
   static constexpr size_t kTransformedPixelBudget = 6u << 20;  // 24 MiB of pictures
   void trimTransformed();

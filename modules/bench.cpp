@@ -116,7 +116,7 @@ void keepSpellsGoing(Entities& world, int frame) {
 
 }  // namespace
 
-int runBench(Game& game, const std::string& scene, int frames) {
+int runBench(Game& game, const std::string& scene, int frames, const std::string& screenshotFile) {
   auto& world = static_cast<Entities&>(*game.entities);
   bool spells = scene == "spells";
   if (scene == "wave" || spells) {
@@ -150,6 +150,7 @@ int runBench(Game& game, const std::string& scene, int frames) {
     count(rt.stage(), now);
     if (now.objects + now.particles > peak.objects + peak.particles) peak = now;
   }
+  if (!screenshotFile.empty()) engine::saveScreenshot(screenshotFile);
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   std::printf(

@@ -1,0 +1,266 @@
+#include "engine/canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace engine {
+
+namespace {
+
+// Sums of premultiplied samples, each channel on the 0..255 scale.
+struct Sum {
+  float a = 0, r = 0, g = 0, b = 0;
+};
+
+// A picture of straight-alpha RGBA bytes, premultiplied as it is read.
+struct StraightSource {
+  const RgbaView& view;
+  int width() const { return view.width; }
+  int height() const { return view.height; }
+  void add(int x, int y, float weight, Sum& sum) const {
+    const uint8_t* t = view.pixels + y * view.pitch + x * 4;
+    float alpha = t[3] * weight;
+    sum.a += alpha;
+    alpha *= 1.0f / 255;
+    sum.r += t[0] * alpha;
+    sum.g += t[1] * alpha;
+    sum.b += t[2] * alpha;
+  }
+};
+
+// A made picture, premultiplied already.
+struct MadeSource {
+  const MadePicture& picture;
+  int width() const { return picture.width; }
+  int height() const { return picture.height; }
+  void add(int x, int y, float weight, Sum& sum) const {
+    const uint32_t t = picture.pixels[size_t(y) * size_t(picture.width) + size_t(x)];
+    sum.a += float(t >> 24) * weight;
+    sum.r += float((t >> 16) & 0xFF) * weight;
+    sum.g += float((t >> 8) & 0xFF) * weight;
+    sum.b += float(t & 0xFF) * weight;
+  }
+};
+
+template <class Source>
+bool inside(const Source& s, double x, double y) {
+  return x >= 0 && y >= 0 && x < s.width() && y < s.height();
+}
+
+// Blends the four texels around (x, y), in source pixels.
+template <class Source>
+void bilinear(const Source& s, double x, double y, Sum& sum) {
+  if (!inside(s, x, y)) return;
+  double fx = x - 0.5, fy = y - 0.5;
+  int x0 = int(std::floor(fx)), y0 = int(std::floor(fy));
+  float tx = float(fx - x0), ty = float(fy - y0);
+  int xa = std::max(x0, 0), xb = std::min(x0 + 1, s.width() - 1);
+  int ya = std::max(y0, 0), yb = std::min(y0 + 1, s.height() - 1);
+  s.add(xa, ya, (1 - tx) * (1 - ty), sum);
+  s.add(xb, ya, tx * (1 - ty), sum);
+  s.add(xa, yb, (1 - tx) * ty, sum);
+  s.add(xb, yb, tx * ty, sum);
+}
+
+uint32_t pack(const Sum& sum, float weight, uint32_t tint) {
+  auto channel = [](float v) { return uint32_t(std::clamp(int(v + 0.5f), 0, 255)); };
+  const float share = 1 / weight;
+  uint32_t a = channel(sum.a * share);
+  auto tinted = [&](float v, int shift) {
+    return std::min(a, channel(v * share * float((tint >> shift) & 0xFF) * (1.0f / 255)));
+  };
+  return a << 24 | tinted(sum.r, 16) << 16 | tinted(sum.g, 8) << 8 | tinted(sum.b, 0);
+}
+
+void findRows(MadePicture& p) {
+  p.rows.resize(size_t(p.height));
+  p.opaque = true;
+  for (int y = 0; y < p.height; ++y) {
+    const uint32_t* row = &p.pixels[size_t(y) * size_t(p.width)];
+    int first = 0, last = p.width;
+    while (first < last && (row[first] >> 24) == 0) ++first;
+    while (last > first && (row[last - 1] >> 24) == 0) --last;
+    p.rows[size_t(y)] = {uint16_t(first), uint16_t(last)};
+    for (int x = 0; x < p.width && p.opaque; ++x) p.opaque = (row[x] >> 24) == 255;
+  }
+}
+
+// The rows are blended byte by byte (blue, green, red, alpha in memory) with
+// no branches, so the compiler can blend many pixels per instruction.
+
+// 0..255 onto 0..256, so that 255 keeps a channel whole.
+inline uint32_t widen(uint32_t v) { return v + (v >> 7); }
+
+// The per-draw factors on the 0..256 scale, in byte order.
+struct Factors {
+  uint16_t channel[4];
+  explicit Factors(Modulate m) {
+    channel[0] = scaled(m.b, m.a);
+    channel[1] = scaled(m.g, m.a);
+    channel[2] = scaled(m.r, m.a);
+    channel[3] = uint16_t(widen(m.a));
+  }
+  static uint16_t scaled(uint32_t c, uint32_t a) { return uint16_t((c * a * 256 + 32512) / 65025); }
+};
+
+void overRow(uint8_t* __restrict d, const uint8_t* __restrict s, int n) {
+  for (int i = 0; i < n * 4; i += 4) {
+    const uint32_t keep = widen(255u - s[i + 3]);
+    for (int c = 0; c < 4; ++c) d[i + c] = uint8_t(s[i + c] + (d[i + c] * keep >> 8));
+  }
+}
+
+void overRowModulated(uint8_t* __restrict d, const uint8_t* __restrict s, int n, const Factors& f) {
+  for (int i = 0; i < n * 4; i += 4) {
+    const uint32_t keep = widen(255u - (s[i + 3] * f.channel[3] >> 8));
+    for (int c = 0; c < 4; ++c) d[i + c] = uint8_t((s[i + c] * f.channel[c] >> 8) + (d[i + c] * keep >> 8));
+  }
+}
+
+void addRow(uint8_t* __restrict d, const uint8_t* __restrict s, int n, const Factors& f) {
+  for (int i = 0; i < n * 4; i += 4)
+    for (int c = 0; c < 4; ++c) d[i + c] = uint8_t(std::min(255u, d[i + c] + (uint32_t(s[i + c]) * f.channel[c] >> 8)));
+}
+
+}  // namespace
+
+namespace {
+
+template <class Source>
+MadePicture resample(const Source& source, const MakeSpec& spec) {
+  MadePicture p;
+  const int w = std::max(1, spec.width), h = std::max(1, spec.height);
+  const double rad = spec.angle * M_PI / 180, cs = std::cos(rad), sn = std::sin(rad);
+  const bool turned = std::fmod(std::abs(spec.angle), 360.0) != 0;
+  p.width = turned ? std::max(1, int(std::ceil(w * std::abs(cs) + h * std::abs(sn)))) : w;
+  p.height = turned ? std::max(1, int(std::ceil(w * std::abs(sn) + h * std::abs(cs)))) : h;
+  p.pixels.assign(size_t(p.width) * size_t(p.height), 0);
+  const double toSourceX = double(source.width()) / w, toSourceY = double(source.height()) / h;
+  // Shrinking by more than half averages a grid of samples over each pixel's
+  // footprint; otherwise the four nearest texels blend.
+  const bool average = std::max(toSourceX, toSourceY) > 2;
+  const int samples = average ? std::min(8, int(std::ceil(std::max(toSourceX, toSourceY)))) : 1;
+  for (int oy = 0; oy < p.height; ++oy) {
+    for (int ox = 0; ox < p.width; ++ox) {
+      Sum sum;
+      for (int j = 0; j < samples; ++j) {
+        for (int i = 0; i < samples; ++i) {
+          double dx = ox + (i + 0.5) / samples - p.width / 2.0, dy = oy + (j + 0.5) / samples - p.height / 2.0;
+          // Back to the unturned picture, then into the source.
+          double sx = (dx * cs + dy * sn + w / 2.0) * toSourceX;
+          double sy = (-dx * sn + dy * cs + h / 2.0) * toSourceY;
+          if (spec.flipY) sy = source.height() - sy;
+          if (!average)
+            bilinear(source, sx, sy, sum);
+          else if (inside(source, sx, sy))
+            source.add(int(sx), int(sy), 1, sum);
+        }
+      }
+      p.pixels[size_t(oy) * size_t(p.width) + size_t(ox)] = pack(sum, float(samples * samples), spec.tintRgb);
+    }
+  }
+  findRows(p);
+  return p;
+}
+
+}  // namespace
+
+MadePicture makePicture(const RgbaView& source, const MakeSpec& spec) {
+  if (!source.pixels || source.width <= 0 || source.height <= 0) return {};
+  return resample(StraightSource{source}, spec);
+}
+
+MadePicture turnPicture(const MadePicture& upright, double angle) {
+  if (upright.pixels.empty()) return {};
+  return resample(MadeSource{upright}, MakeSpec{upright.width, upright.height, angle, false, 0xFFFFFF});
+}
+
+namespace {
+
+// a + (b - a) × t / 256 on all four channels.
+inline uint32_t lerp(uint32_t a, uint32_t b, uint32_t t) {
+  const uint32_t u = 256 - t;
+  uint32_t rb = (((a & 0xFF00FFu) * u + (b & 0xFF00FFu) * t) >> 8) & 0xFF00FFu;
+  uint32_t ag = (((a >> 8) & 0xFF00FFu) * u + ((b >> 8) & 0xFF00FFu) * t) & 0xFF00FF00u;
+  return rb | ag;
+}
+
+// Where a shown pixel's centre falls in the picture, in 1/256 of a picture
+// pixel, for a picture of `size` pixels shown at `shown`.
+struct Axis {
+  int size, shown;
+  int64_t at(int shownPixel) const { return ((2 * int64_t(shownPixel) + 1) * size * 128) / shown - 128; }
+  int lower(int64_t position) const { return std::clamp(int(position >> 8), 0, size - 1); }
+  int upper(int64_t position) const { return std::clamp(int(position >> 8) + 1, 0, size - 1); }
+  static uint32_t fraction(int64_t position) { return position < 0 ? 0 : uint32_t(position & 0xFF); }
+};
+
+// The shown row of a stretched picture between two shown columns,
+// blended from the four nearest picture pixels of each.
+void stretchRow(const MadePicture& p, const Placement& at, int row, int from, int to, std::vector<uint32_t>& out) {
+  const Axis across{p.width, at.width}, down{p.height, at.height};
+  const int64_t v = down.at(row - at.y);
+  const uint32_t* top = &p.pixels[size_t(down.lower(v)) * size_t(p.width)];
+  const uint32_t* bottom = &p.pixels[size_t(down.upper(v)) * size_t(p.width)];
+  const uint32_t ty = Axis::fraction(v);
+  out.resize(size_t(to - from));
+  for (int c = from; c < to; ++c) {
+    const int64_t u = across.at(c - at.x);
+    const int left = across.lower(u), right = across.upper(u);
+    const uint32_t tx = Axis::fraction(u);
+    out[size_t(c - from)] = lerp(lerp(top[left], top[right], tx), lerp(bottom[left], bottom[right], tx), ty);
+  }
+}
+
+}  // namespace
+
+void drawPicture(const Canvas& canvas, const PixelRect& clip, const MadePicture& picture, const Placement& at,
+                 Modulate modulate, bool add) {
+  if (modulate.a == 0 || picture.pixels.empty() || at.width <= 0 || at.height <= 0) return;
+  const int x0 = std::max({clip.x0, 0, at.x}), x1 = std::min({clip.x1, canvas.width, at.x + at.width});
+  const int y0 = std::max({clip.y0, 0, at.y}), y1 = std::min({clip.y1, canvas.height, at.y + at.height});
+  if (x0 >= x1 || y0 >= y1) return;
+  const Factors factors(modulate);
+  const bool plain = !add && modulate.a == 255 && modulate.white();
+  const int pw = picture.width, ph = picture.height;
+  const bool stretched = at.width != pw || at.height != ph;
+  static thread_local std::vector<uint32_t> stretchedRow;
+  for (int row = y0; row < y1; ++row) {
+    int from = x0, to = x1;
+    const uint32_t* s = nullptr;
+    if (stretched) {
+      // Blends reach one picture pixel beyond the clear parts of the two rows they read.
+      const int64_t v = Axis{ph, at.height}.at(row - at.y);
+      auto upper = picture.rows[size_t(Axis{ph, at.height}.lower(v))];
+      auto lower = picture.rows[size_t(Axis{ph, at.height}.upper(v))];
+      const int first = std::max(0, std::min(upper.first, lower.first) - 1);
+      const int last = std::min(pw, std::max(upper.second, lower.second) + 1);
+      if (first >= last) continue;
+      from = std::max(x0, at.x + int(int64_t(first) * at.width / pw));
+      to = std::min(x1, at.x + int((int64_t(last) * at.width + pw - 1) / pw));
+      if (from >= to) continue;
+      stretchRow(picture, at, row, from, to, stretchedRow);
+      s = stretchedRow.data();
+    } else {
+      auto [first, last] = picture.rows[size_t(row - at.y)];
+      from = std::max(x0, at.x + first);
+      to = std::min(x1, at.x + last);
+      if (from >= to) continue;
+      s = &picture.pixels[size_t(row - at.y) * size_t(pw) + size_t(from - at.x)];
+    }
+    uint32_t* d = canvas.pixels + size_t(row) * size_t(canvas.pitch) + size_t(from);
+    auto* bytes = reinterpret_cast<uint8_t*>(d);
+    auto* source = reinterpret_cast<const uint8_t*>(s);
+    if (plain && picture.opaque)
+      std::memcpy(d, s, size_t(to - from) * 4);
+    else if (plain)
+      overRow(bytes, source, to - from);
+    else if (add)
+      addRow(bytes, source, to - from, factors);
+    else
+      overRowModulated(bytes, source, to - from, factors);
+  }
+}
+
+}  // namespace engine

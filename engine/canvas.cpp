@@ -133,8 +133,10 @@ MadePicture resample(const Source& source, const MakeSpec& spec) {
   const int w = std::max(1, spec.width), h = std::max(1, spec.height);
   const double rad = spec.angle * M_PI / 180, cs = std::cos(rad), sn = std::sin(rad);
   const bool turned = std::fmod(std::abs(spec.angle), 360.0) != 0;
-  p.width = turned ? std::max(1, int(std::ceil(w * std::abs(cs) + h * std::abs(sn)))) : w;
-  p.height = turned ? std::max(1, int(std::ceil(w * std::abs(sn) + h * std::abs(cs)))) : h;
+  // Rounding aside: a quarter turn of 4 × 2 is 2 × 4, not 3 × 5.
+  auto span = [](double v) { return std::max(1, int(std::ceil(v - 1e-6))); };
+  p.width = turned ? span(w * std::abs(cs) + h * std::abs(sn)) : w;
+  p.height = turned ? span(w * std::abs(sn) + h * std::abs(cs)) : h;
   p.pixels.assign(size_t(p.width) * size_t(p.height), 0);
   const double toSourceX = double(source.width()) / w, toSourceY = double(source.height()) / h;
   // Shrinking by more than half averages a grid of samples over each pixel's

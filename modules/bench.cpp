@@ -68,6 +68,7 @@ void heavyWave(Game& game, Entities& world) {
   // In a fight the title screen and the hub are gone, as a player leaves them.
   world.menu.reset();
   world.panel.reset();
+  engine::runtime().flush();
   game.level = 12;
   game.wave = 5;
   game.over = false;

@@ -203,15 +203,17 @@ void Entities::chooseBackground() {
   const std::string& stage = game.stage;
   if (stage != "fight" && stage != "panel") return;
   int chosen = game.data.level(12).passed ? 3 : game.level == 12 ? 2 : 1;
-  auto next = backgroundImage(chosen);
-  if (next == background) return;
-  next->alpha = 1;
-  next->y = background->y;
-  // The field left behind is 1080 × 3200: let go of it until it is shown again.
+  if (backgrounds[size_t(chosen - 1)] == background) return;
+  // The field left behind is 1080 × 3200: let go of it, picture and all,
+  // before the next one is loaded, so the two are never held at once.
+  const double y = background->y;
   for (auto& slot : backgrounds)
     if (slot == background) slot.reset();
   background->removeSelf();
-  background = next;
+  background->bitmap.reset();
+  background = backgroundImage(chosen);
+  background->alpha = 1;
+  background->y = y;
 }
 
 void Entities::playKorvel(double ms) {

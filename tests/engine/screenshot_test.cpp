@@ -65,4 +65,40 @@ TEST_F(ScreenshotTest, DrawsTheStageAtContentSize) {
   EXPECT_NEAR(blended.r, (255 + background.r) / 2.0, 3);  // white at half opacity over the background
 }
 
+// A picture of one colour, w × h, standing in for a loaded file.
+std::shared_ptr<Image> solidImage(Group& parent, int w, int h, SDL_Color c) {
+  auto image = newImage(parent, "images/none-such.png", w, h);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, c.r, c.g, c.b, c.a));
+  image->bitmap = std::make_shared<Bitmap>(s);
+  image->source = image->bitmap->whole();
+  return image;
+}
+
+TEST_F(ScreenshotTest, PicturesAreClippedTurnedAndAddedAsTheirObjectsSay) {
+  auto box = newContainer(rt.stage(), 100, 100);
+  box->x = 300;
+  box->y = 300;
+  solidImage(*box, 400, 40, {0, 255, 0, 255});  // wider than its box
+  auto turned = solidImage(rt.stage(), 200, 20, {255, 255, 0, 255});
+  turned->x = 700;
+  turned->y = 300;
+  turned->rotation = 90;
+  newRect(rt.stage(), 540, 1200, 200, 200)->setFillColor(0.5, 0, 0);
+  auto glow = solidImage(rt.stage(), 100, 100, {100, 100, 255, 255});
+  glow->x = 540;
+  glow->y = 1200;
+  glow->blend = BlendMode::add;
+
+  shoot();
+  SDL_Color background = at(5, 5);
+  EXPECT_GT(at(300, 300).g, 240) << "inside the box";
+  EXPECT_EQ(at(400, 300).g, background.g) << "the box clips the rest away";
+  EXPECT_GT(at(700, 380).r, 240) << "turned upright";
+  EXPECT_EQ(at(780, 300).r, background.r);
+  SDL_Color added = at(540, 1200);
+  EXPECT_NEAR(added.r, 128 + 100, 3);
+  EXPECT_NEAR(added.b, 255, 1);
+}
+
 }  // namespace

@@ -45,20 +45,9 @@ const SdlRenderer::Made* SdlRenderer::madeFor(const Bitmap& bitmap, const Source
     return &it->second;
   }
   Made made;
-  made.lastFrame = frame_;
   if (canvas_) {
-    // An unturned picture shown larger than it is stays at its own size and
-    // is stretched as it is drawn: a big blast's frames are not kept big.
-    MakeSpec spec{w, h, double(angle), flipY, tint};
-    if (angle == 0) spec.width = std::min(w, src.w), spec.height = std::min(h, src.h);
-    // A much shrunk picture is turned from its upright copy: each angle
-    // then blends four texels per pixel instead of averaging dozens.
-    const Made* upright =
-        angle != 0 && shrinksMuch(src.w, src.h, w, h) ? madeFor(bitmap, src, w, h, 0, flipY, tint) : nullptr;
-    made.picture = upright ? turnPicture(upright->picture, angle) : makeCanvasPicture(bitmap, src, spec);
+    made = canvasMade(bitmap, src, w, h, angle, flipY, tint);
     if (made.picture.pixels.empty()) return nullptr;
-    made.w = angle == 0 ? w : made.picture.width;
-    made.h = angle == 0 ? h : made.picture.height;
   } else {
     double rad = angle * M_PI / 180;
     double cs = std::abs(std::cos(rad)), sn = std::abs(std::sin(rad));
@@ -67,10 +56,39 @@ const SdlRenderer::Made* SdlRenderer::madeFor(const Bitmap& bitmap, const Source
     made.texture = makeTexture(bitmap, src, w, h, angle, flipY, tint, made.w, made.h);
     if (!made.texture) return nullptr;
   }
+  made.lastFrame = frame_;
   transformedPixels_ += made.pixelCount();
   auto* kept = &transformed_.emplace(key, std::move(made)).first->second;
   if (transformedPixels_ > kTransformedPixelBudget) trimTransformed();
   return kept;
+}
+
+SdlRenderer::Made SdlRenderer::canvasMade(const Bitmap& bitmap, const SourceRect& src, int w, int h, int angle,
+                                          bool flipY, Uint32 tint) {
+  Made made;
+  // Shown larger than it is, a picture is made at its own size and grown as
+  // it is drawn: a big blast's frames are not kept big. Turned, it is grown
+  // evenly, which gives the same picture before or after the turn.
+  const double fit = std::min({1.0, double(src.w) / w, double(src.h) / h});
+  if (angle == 0) {
+    made.picture = makeCanvasPicture(bitmap, src, MakeSpec{std::min(w, src.w), std::min(h, src.h), 0, flipY, tint});
+    made.w = w;
+    made.h = h;
+    return made;
+  }
+  if (fit == 1 && shrinksMuch(src.w, src.h, w, h)) {
+    // A much shrunk picture is turned from its upright copy: each angle
+    // then blends four texels per pixel instead of averaging dozens.
+    if (const Made* upright = madeFor(bitmap, src, w, h, 0, flipY, tint))
+      made.picture = turnPicture(upright->picture, angle);
+  } else {
+    MakeSpec spec{std::max(1, int(std::lround(w * fit))), std::max(1, int(std::lround(h * fit))), double(angle),
+                  flipY, tint};
+    made.picture = makeCanvasPicture(bitmap, src, spec);
+  }
+  made.w = std::max(1, int(std::lround(made.picture.width / fit)));
+  made.h = std::max(1, int(std::lround(made.picture.height / fit)));
+  return made;
 }
 
 SDL_Texture* SdlRenderer::makeTexture(const Bitmap& bitmap, const SourceRect& src, int w, int h, int angle,

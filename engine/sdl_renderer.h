@@ -64,6 +64,7 @@ class SdlRenderer : public Renderer {
                       uint32_t tint);
   SDL_Texture* makeTexture(const Bitmap& bitmap, const SourceRect& src, int w, int h, int angle, bool flipY,
                            uint32_t tint, int outW, int outH);
+  Made canvasMade(const Bitmap& bitmap, const SourceRect& src, int w, int h, int angle, bool flipY, uint32_t tint);
   MadePicture makeCanvasPicture(const Bitmap& bitmap, const SourceRect& src, const MakeSpec& spec);
   // A texture of that part of the picture alone, for the caller to destroy.
   SDL_Texture* partTexture(const Bitmap& bitmap, const SourceRect& src);

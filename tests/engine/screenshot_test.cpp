@@ -65,10 +65,11 @@ TEST_F(ScreenshotTest, DrawsTheStageAtContentSize) {
   EXPECT_NEAR(blended.r, (255 + background.r) / 2.0, 3);  // white at half opacity over the background
 }
 
-// A picture of one colour, w × h, standing in for a loaded file.
-std::shared_ptr<Image> solidImage(Group& parent, int w, int h, SDL_Color c) {
+// A picture of one colour standing in for a loaded file, shown at w × h.
+std::shared_ptr<Image> solidImage(Group& parent, int w, int h, SDL_Color c, int pixelsWide = 0, int pixelsHigh = 0) {
   auto image = newImage(parent, "images/none-such.png", w, h);
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, pixelsWide ? pixelsWide : w, pixelsHigh ? pixelsHigh : h, 32,
+                                                  SDL_PIXELFORMAT_RGBA32);
   SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, c.r, c.g, c.b, c.a));
   image->bitmap = std::make_shared<Bitmap>(s);
   image->source = image->bitmap->whole();
@@ -84,6 +85,10 @@ TEST_F(ScreenshotTest, PicturesAreClippedTurnedAndAddedAsTheirObjectsSay) {
   turned->x = 700;
   turned->y = 300;
   turned->rotation = 90;
+  auto grown = solidImage(rt.stage(), 300, 30, {255, 0, 255, 255}, 10, 1);  // a small picture shown large
+  grown->x = 900;
+  grown->y = 800;
+  grown->rotation = 90;
   newRect(rt.stage(), 540, 1200, 200, 200)->setFillColor(0.5, 0, 0);
   auto glow = solidImage(rt.stage(), 100, 100, {100, 100, 255, 255});
   glow->x = 540;
@@ -96,6 +101,10 @@ TEST_F(ScreenshotTest, PicturesAreClippedTurnedAndAddedAsTheirObjectsSay) {
   EXPECT_EQ(at(400, 300).g, background.g) << "the box clips the rest away";
   EXPECT_GT(at(700, 380).r, 240) << "turned upright";
   EXPECT_EQ(at(780, 300).r, background.r);
+  EXPECT_GT(at(900, 660).b, 240) << "grown and turned, it spans its whole height";
+  EXPECT_GT(at(900, 940).b, 240);
+  EXPECT_EQ(at(900, 960).b, background.b);
+  EXPECT_EQ(at(930, 800).b, background.b);
   SDL_Color added = at(540, 1200);
   EXPECT_NEAR(added.r, 128 + 100, 3);
   EXPECT_NEAR(added.b, 255, 1);

@@ -89,6 +89,13 @@ void findRows(MadePicture& p) {
 // The rows are blended byte by byte (blue, green, red, alpha in memory) with
 // no branches, so the compiler can blend many pixels per instruction.
 
+// On x86 the rows are also built for AVX2, chosen at start-up where the processor has it.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define KZ_ROW_KERNEL __attribute__((target_clones("avx2", "default")))
+#else
+#define KZ_ROW_KERNEL
+#endif
+
 // 0..255 onto 0..256, so that 255 keeps a channel whole.
 inline uint32_t widen(uint32_t v) { return v + (v >> 7); }
 
@@ -104,21 +111,21 @@ struct Factors {
   static uint16_t scaled(uint32_t c, uint32_t a) { return uint16_t((c * a * 256 + 32512) / 65025); }
 };
 
-void overRow(uint8_t* __restrict d, const uint8_t* __restrict s, int n) {
+KZ_ROW_KERNEL void overRow(uint8_t* __restrict d, const uint8_t* __restrict s, int n) {
   for (int i = 0; i < n * 4; i += 4) {
     const uint32_t keep = widen(255u - s[i + 3]);
     for (int c = 0; c < 4; ++c) d[i + c] = uint8_t(s[i + c] + (d[i + c] * keep >> 8));
   }
 }
 
-void overRowModulated(uint8_t* __restrict d, const uint8_t* __restrict s, int n, const Factors& f) {
+KZ_ROW_KERNEL void overRowModulated(uint8_t* __restrict d, const uint8_t* __restrict s, int n, const Factors& f) {
   for (int i = 0; i < n * 4; i += 4) {
     const uint32_t keep = widen(255u - (s[i + 3] * f.channel[3] >> 8));
     for (int c = 0; c < 4; ++c) d[i + c] = uint8_t((s[i + c] * f.channel[c] >> 8) + (d[i + c] * keep >> 8));
   }
 }
 
-void addRow(uint8_t* __restrict d, const uint8_t* __restrict s, int n, const Factors& f) {
+KZ_ROW_KERNEL void addRow(uint8_t* __restrict d, const uint8_t* __restrict s, int n, const Factors& f) {
   for (int i = 0; i < n * 4; i += 4)
     for (int c = 0; c < 4; ++c) d[i + c] = uint8_t(std::min(255u, d[i + c] + (uint32_t(s[i + c]) * f.channel[c] >> 8)));
 }
@@ -207,11 +214,14 @@ void stretchRow(const MadePicture& p, const Placement& at, int row, int from, in
   const uint32_t* bottom = &p.pixels[size_t(down.upper(v)) * size_t(p.width)];
   const uint32_t ty = Axis::fraction(v);
   out.resize(size_t(to - from));
-  for (int c = from; c < to; ++c) {
-    const int64_t u = across.at(c - at.x);
-    const int left = across.lower(u), right = across.upper(u);
-    const uint32_t tx = Axis::fraction(u);
-    out[size_t(c - from)] = lerp(lerp(top[left], top[right], tx), lerp(bottom[left], bottom[right], tx), ty);
+  // Columns step evenly, in 1/65536 of a picture pixel; only the edges clamp.
+  const int64_t step = (int64_t(p.width) << 16) / at.width;
+  int64_t u = across.at(from - at.x) << 8;
+  for (auto& pixel : out) {
+    const int left = across.lower(u >> 8), right = across.upper(u >> 8);
+    const uint32_t tx = Axis::fraction(u >> 8);
+    pixel = lerp(lerp(top[left], top[right], tx), lerp(bottom[left], bottom[right], tx), ty);
+    u += step;
   }
 }
 

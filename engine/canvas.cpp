@@ -134,6 +134,35 @@ KZ_ROW_KERNEL void addRow(uint8_t* __restrict d, const uint8_t* __restrict s, in
 
 namespace {
 
+// The texel each sample of a shrunk row or column reads: `samples` evenly
+// over each of `count` pixels, across `sourceCount` texels.
+std::vector<int> sampledTexels(int count, int sourceCount, int samples, bool flip) {
+  std::vector<int> texels(size_t(count) * size_t(samples));
+  for (int o = 0; o < count; ++o)
+    for (int i = 0; i < samples; ++i) {
+      int t = std::clamp(int((o + (i + 0.5) / samples) * sourceCount / count), 0, sourceCount - 1);
+      texels[size_t(o * samples + i)] = flip ? sourceCount - 1 - t : t;
+    }
+  return texels;
+}
+
+// An upright shrink reads the same columns on every row and the same rows
+// in every column, so they are worked out once.
+template <class Source>
+void shrinkUpright(const Source& source, const MakeSpec& spec, int samples, MadePicture& p) {
+  const auto columns = sampledTexels(p.width, source.width(), samples, false);
+  const auto rows = sampledTexels(p.height, source.height(), samples, spec.flipY);
+  const float weight = float(samples * samples);
+  for (int oy = 0; oy < p.height; ++oy)
+    for (int ox = 0; ox < p.width; ++ox) {
+      Sum sum;
+      for (int j = 0; j < samples; ++j)
+        for (int i = 0; i < samples; ++i)
+          source.add(columns[size_t(ox * samples + i)], rows[size_t(oy * samples + j)], 1, sum);
+      p.pixels[size_t(oy) * size_t(p.width) + size_t(ox)] = pack(sum, weight, spec.tintRgb);
+    }
+}
+
 template <class Source>
 MadePicture resample(const Source& source, const MakeSpec& spec) {
   MadePicture p;
@@ -150,6 +179,11 @@ MadePicture resample(const Source& source, const MakeSpec& spec) {
   // footprint; otherwise the four nearest texels blend.
   const bool average = std::max(toSourceX, toSourceY) > 2;
   const int samples = average ? std::min(8, int(std::ceil(std::max(toSourceX, toSourceY)))) : 1;
+  if (average && !turned) {
+    shrinkUpright(source, spec, samples, p);
+    findRows(p);
+    return p;
+  }
   for (int oy = 0; oy < p.height; ++oy) {
     for (int ox = 0; ox < p.width; ++ox) {
       Sum sum;

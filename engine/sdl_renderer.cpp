@@ -9,6 +9,11 @@
 namespace engine {
 
 namespace {
+// The pixels a clip box covers, SDL's way and the canvas's alike.
+SDL_Rect clipPixels(const Bounds& b) {
+  return {int(std::floor(b.xMin)), int(std::floor(b.yMin)), std::max(0, int(std::ceil(b.width()))),
+          std::max(0, int(std::ceil(b.height())))};
+}
 SDL_BlendMode sdlBlend(BlendMode b) { return b == BlendMode::add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND; }
 Uint8 byte(double v) { return Uint8(std::lround(std::clamp(v, 0.0, 1.0) * 255)); }
 }  // namespace
@@ -145,9 +150,8 @@ void SdlRenderer::drawMade(const Made& made, float x, float y, Modulate modulate
   syncCanvas();
   PixelRect clip{0, 0, canvas_->w, canvas_->h};
   if (!clips_.empty()) {
-    const Bounds& b = clips_.back();
-    clip = {int(std::floor(b.xMin)), int(std::floor(b.yMin)), int(std::floor(b.xMin)) + int(std::ceil(b.width())),
-            int(std::floor(b.yMin)) + int(std::ceil(b.height()))};
+    SDL_Rect r = clipPixels(clips_.back());
+    clip = {r.x, r.y, r.x + r.w, r.y + r.h};
   }
   Canvas canvas{static_cast<uint32_t*>(canvas_->pixels), canvas_->w, canvas_->h, canvas_->pitch / 4};
   drawPicture(canvas, clip, made.picture, Placement{int(std::lround(x)), int(std::lround(y)), made.w, made.h},
@@ -382,9 +386,7 @@ void SdlRenderer::applyClip() {
     SDL_RenderSetClipRect(renderer_, nullptr);
     return;
   }
-  const Bounds& b = clips_.back();
-  SDL_Rect r{int(std::floor(b.xMin)), int(std::floor(b.yMin)), std::max(0, int(std::ceil(b.width()))),
-             std::max(0, int(std::ceil(b.height())))};
+  SDL_Rect r = clipPixels(clips_.back());
   SDL_RenderSetClipRect(renderer_, &r);
 }
 

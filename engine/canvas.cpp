@@ -1,6 +1,7 @@
 #include "engine/canvas.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -88,6 +89,7 @@ void findRows(MadePicture& p) {
 
 // The rows are blended byte by byte (blue, green, red, alpha in memory) with
 // no branches, so the compiler can blend many pixels per instruction.
+static_assert(std::endian::native == std::endian::little, "0xAARRGGBB is blue first in memory");
 
 // On x86 the rows are also built for AVX2, chosen at start-up where the processor has it.
 #if defined(__x86_64__) && defined(__GNUC__)

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "engine_fixture.h"
+#include "temp_dir.h"
 
 using namespace engine;
 
@@ -14,8 +15,7 @@ namespace {
 class ScreenshotTest : public EngineTest {
  protected:
   ScreenshotTest() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "kz-shot-XXXXXX").string();
-    dir = mkdtemp(tmpl.data());
+    dir = newTempDir("kz-shot");
   }
   ~ScreenshotTest() override {
     if (picture) SDL_FreeSurface(picture);

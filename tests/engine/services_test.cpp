@@ -8,6 +8,7 @@
 
 #include "engine/services.h"
 #include "engine_fixture.h"
+#include "temp_dir.h"
 
 using namespace engine;
 
@@ -90,8 +91,7 @@ std::string writeSilence(const std::filesystem::path& file) {
 }
 
 TEST_F(ServicesTest, HeadlessMusicEndsOnTheGamesClock) {
-  std::string tmpl = (std::filesystem::temp_directory_path() / "kz-audio-XXXXXX").string();
-  std::filesystem::path dir = mkdtemp(tmpl.data());
+  std::filesystem::path dir = newTempDir("kz-audio");
   std::string track = writeSilence(dir / "theme.wav");
   int ended = 0;
   rt.audio().open(true);

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "engine/storage.h"
+#include "temp_dir.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -21,8 +22,7 @@ namespace {
 class StorageTest : public ::testing::Test {
  protected:
   StorageTest() {
-    std::string tmpl = (fs::temp_directory_path() / "kz-storage-XXXXXX").string();
-    dir = mkdtemp(tmpl.data());
+    dir = newTempDir("kz-storage");
   }
   ~StorageTest() override {
     std::error_code ec;

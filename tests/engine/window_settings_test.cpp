@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "engine/window.h"
+#include "temp_dir.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -16,8 +17,7 @@ namespace {
 class WindowSettingsTest : public ::testing::Test {
  protected:
   WindowSettingsTest() {
-    std::string tmpl = (fs::temp_directory_path() / "kz-window-XXXXXX").string();
-    dir = mkdtemp(tmpl.data());
+    dir = newTempDir("kz-window");
   }
   ~WindowSettingsTest() override { fs::remove_all(dir); }
   // Loads with the log captured; `logged` holds what was written.

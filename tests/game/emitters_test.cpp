@@ -25,6 +25,7 @@
 #include "engine/assets.h"
 #include "engine/emitter.h"
 #include "engine/runtime.h"
+#include "temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -416,9 +417,7 @@ class EmittersPreview : public ::testing::Test {
       dir = keep;
       fs::create_directories(dir);
     } else {
-      std::string pattern = (fs::temp_directory_path() / "kz-emitters-XXXXXX").string();
-      ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-      dir = pattern;
+      dir = newTempDir("kz-emitters");
       removeAfter = true;
     }
   }

@@ -3,16 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "engine/app.h"
 #include "engine/assets.h"
 #include "engine/services.h"
 #include "modules/entities.h"
 #include "modules/game.h"
+#include "modules/panel.h"
 #include "modules/player.h"
+#include "modules/skills.h"
 
 struct GameFixture : ::testing::Test {
   // Most tests play past the title screen; those about it keep it.
@@ -79,5 +83,56 @@ struct GameFixture : ::testing::Test {
   }
   kz::Entities& world() { return static_cast<kz::Entities&>(*game->entities); }
   kz::Player& player() { return *world().player; }
+  // Keeps a picture of the screen for a look when KZ_SHOTS_DIR names a directory.
+  static void keepShot(const std::string& file) {
+    if (const char* dir = std::getenv("KZ_SHOTS_DIR")) engine::saveScreenshot(std::string(dir) + "/" + file);
+  }
 };
 
+// A pair of sheets, one for characters and one for shootballs, built into a
+// group of their own as an owner builds them, and updated every frame.
+template <class CharacterSheet, class ShootballSheet>
+class SheetPairFixture : public GameFixture {
+ protected:
+  void SetUp() override {
+    GameFixture::SetUp();
+    owner = engine::newGroup(*world().group);
+    characters = std::make_unique<CharacterSheet>(*owner, world(), *game);
+    shootballs = std::make_unique<ShootballSheet>(*owner, world(), *game);
+    rt->addFrameListener([this](double ms) {
+      if (!characters) return;
+      characters->update(ms);
+      shootballs->update(ms);
+    });
+  }
+  void TearDown() override {
+    characters.reset();
+    shootballs.reset();
+    GameFixture::TearDown();
+  }
+  // Taps the centre of the front-most shown object of that name.
+  void tap(const std::string& name) { ASSERT_TRUE(tapNamed(name)) << name << " is not on screen"; }
+
+  std::shared_ptr<engine::Group> owner;
+  std::unique_ptr<CharacterSheet> characters;
+  std::unique_ptr<ShootballSheet> shootballs;
+};
+
+// A named player on the shown hub, which updates its sheets every frame as in play.
+class ShownHubFixture : public GameFixture {
+ protected:
+  void SetUp() override {
+    GameFixture::SetUp();
+    game->data.playerName = "Tester";  // no name field over the hub
+    game->stage = "panel";
+    frames(20);
+  }
+  kz::Panel& hub() { return *world().panel; }
+  kz::SkillRecord& skill(int id) { return player().skillSet->skill(id); }
+  // Taps the front-most shown object of that name; a failure when none shows.
+  bool tap(const std::string& name) {
+    bool found = tapNamed(name);
+    if (!found) ADD_FAILURE() << "nothing shown named " << name;
+    return found;
+  }
+};

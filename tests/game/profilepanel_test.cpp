@@ -13,23 +13,10 @@
 
 namespace {
 
-// The profile sheet of a shown hub, updated every frame by the hub as in play.
-class ProfilePanelTest : public GameFixture {
+// The profile sheet of a shown hub.
+class ProfilePanelTest : public ShownHubFixture {
  protected:
-  void SetUp() override {
-    GameFixture::SetUp();
-    game->data.playerName = "Tester";  // no name field over the hub
-    game->stage = "panel";
-    frames(20);
-  }
-  kz::Panel& hub() { return *world().panel; }
   kz::ProfilePanel& profile() { return *hub().profilePanel; }
-  kz::SkillRecord& skill(int id) { return player().skillSet->skill(id); }
-  bool tap(const std::string& name) {
-    bool found = tapNamed(name);
-    if (!found) ADD_FAILURE() << "nothing shown named " << name;
-    return found;
-  }
   void openFromHub() {
     tap("profileButton");
     frames(24);  // the press, then the fade-in

@@ -20,6 +20,7 @@
 
 #include "engine/log.h"
 #include "modules/data.h"
+#include "temp_dir.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -44,8 +45,7 @@ class SaveFaults : public ::testing::Test {
     // In memory where there is such a place: a kill puts the rename to the
     // test, not the disk, and two hundred rounds of fsync would take seconds.
     fs::path base = access("/dev/shm", W_OK) == 0 ? fs::path("/dev/shm") : fs::temp_directory_path();
-    std::string tmpl = (base / "kz-faults-XXXXXX").string();
-    dir = mkdtemp(tmpl.data());
+    dir = newTempDir("kz-faults", base);
   }
   ~SaveFaults() override {
     std::error_code ec;

@@ -14,39 +14,19 @@ namespace {
 
 // Both selection panels built into a group of their own, as the hub builds
 // them, shown and updated every frame.
-class SelectionTest : public GameFixture {
+class SelectionTest : public SheetPairFixture<kz::CharactersPanel, kz::ShootballsPanel> {
  protected:
-  std::shared_ptr<engine::Group> owner;
-  std::unique_ptr<kz::CharactersPanel> characters;
-  std::unique_ptr<kz::ShootballsPanel> shootballs;
   int chosen = 0;
 
   void SetUp() override {
-    GameFixture::SetUp();
-    owner = engine::newGroup(*world().group);
-    characters = std::make_unique<kz::CharactersPanel>(*owner, world(), *game);
-    shootballs = std::make_unique<kz::ShootballsPanel>(*owner, world(), *game);
+    SheetPairFixture::SetUp();
     characters->onChosen = shootballs->onChosen = [this] { ++chosen; };
-    rt->addFrameListener([this](double ms) {
-      if (!characters) return;
-      characters->update(ms);
-      shootballs->update(ms);
-    });
-  }
-  void TearDown() override {
-    characters.reset();
-    shootballs.reset();
-    GameFixture::TearDown();
   }
   void open(kz::SelectionPanel& panel) {
     panel.show();
     frames(16);  // past the fade-in
   }
-  void tap(const std::string& name) { ASSERT_TRUE(tapNamed(name)) << name << " is not on screen"; }
   void own(const std::string& name) { game->data.characters[name] = true; }
-  void shoot(const std::string& file) {
-    if (const char* dir = std::getenv("KZ_SHOTS_DIR")) engine::saveScreenshot(std::string(dir) + "/" + file);
-  }
 };
 
 TEST_F(SelectionTest, ItemsNotOwnedAreSilhouettesNamedWithQuestionMarks) {
@@ -62,7 +42,7 @@ TEST_F(SelectionTest, ItemsNotOwnedAreSilhouettesNamedWithQuestionMarks) {
     EXPECT_EQ(c.group->alpha, row == 1 ? 1 : 0.5);
   }
   EXPECT_EQ(characters->card(43).corner->text(), "LEGENDARY");
-  shoot("characters.png");
+  keepShot("characters.png");
 
   open(*shootballs);
   for (int row = 1; row <= 17; ++row) {
@@ -73,14 +53,14 @@ TEST_F(SelectionTest, ItemsNotOwnedAreSilhouettesNamedWithQuestionMarks) {
     EXPECT_EQ(c.flame->fill.g, row == 1 ? 1 : 0) << "Sampli's flame is green; silhouettes burn black";
     EXPECT_TRUE(c.flame->isPlaying());
   }
-  shoot("shootballs.png");
+  keepShot("shootballs.png");
   if (std::getenv("KZ_SHOTS_DIR")) {
     game->setLanguage("tr");
     kz::CharactersPanel turkish(*owner, world(), *game);
     turkish.grid->moveTo(turkish.grid->lowest);
     rt->addFrameListener([&turkish](double ms) { turkish.update(ms); }, turkish.group);
     open(turkish);
-    shoot("characters-tr.png");
+    keepShot("characters-tr.png");
     turkish.hide();
   }
   shootballs->hide();
@@ -108,7 +88,7 @@ TEST_F(SelectionTest, ChoosingAnOwnedCharacterPutsItOnThePlayer) {
   EXPECT_EQ(characters->card(row).group->alpha, 1);
   EXPECT_EQ(characters->card(1).group->alpha, 0.5);
   EXPECT_TRUE(characters->isOpen()) << "choosing does not close the panel";
-  shoot("characters-chosen.png");
+  keepShot("characters-chosen.png");
 
   // The current card again repeats the choice and changes nothing.
   tap("characterCard" + std::to_string(row));
@@ -186,7 +166,7 @@ TEST_F(SelectionTest, GridsScrollBetweenTheirStartAndLowestPositions) {
     EXPECT_DOUBLE_EQ(grid.position(), c.lowest);
     frames(1);
     EXPECT_DOUBLE_EQ(grid.position(), c.lowest) << "no glide after the release";
-    shoot(std::string(c.panel->group->name) + "-bottom.png");
+    keepShot(std::string(c.panel->group->name) + "-bottom.png");
     c.panel->hide();
   }
 }

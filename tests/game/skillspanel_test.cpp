@@ -12,28 +12,14 @@
 
 namespace {
 
-// The skills sheet of a shown hub, updated every frame by the hub as in play.
-class SkillsPanelTest : public GameFixture {
+// The skills sheet of a shown hub.
+class SkillsPanelTest : public ShownHubFixture {
  protected:
-  void SetUp() override {
-    GameFixture::SetUp();
-    game->data.playerName = "Tester";  // no name field over the hub
-    game->stage = "panel";
-    frames(20);
-  }
-  kz::Panel& hub() { return *world().panel; }
   kz::SkillsPanel& sheet() { return *hub().skillsPanel; }
-  kz::SkillRecord& skill(int id) { return player().skillSet->skill(id); }
   engine::DisplayObject& tree() { return *sheet().panel.group; }
   void open() {
     sheet().show();
     frames(16);  // past the fade-in
-  }
-  // Taps the front-most shown object of that name, as the script driver does.
-  bool tap(const std::string& name) {
-    bool found = tapNamed(name);
-    if (!found) ADD_FAILURE() << "nothing shown named " << name;
-    return found;
   }
   // A drag across the tree's empty middle, from x to x + dx.
   void drag(double dx) {

@@ -41,34 +41,15 @@ TEST(Collection, MarketPricesFollowRarityAndTier) {
 }
 
 // A pair of storage panels as an owner builds them, updated every frame.
-class StorageTest : public GameFixture {
+class StorageTest : public SheetPairFixture<kz::Storage1Panel, kz::Storage2Panel> {
  protected:
-  std::shared_ptr<engine::Group> owner;
-  std::unique_ptr<kz::Storage1Panel> characters;
-  std::unique_ptr<kz::Storage2Panel> shootballs;
-
   void SetUp() override {
-    GameFixture::SetUp();
-    owner = engine::newGroup(*world().group);
-    characters = std::make_unique<kz::Storage1Panel>(*owner, world(), *game);
-    shootballs = std::make_unique<kz::Storage2Panel>(*owner, world(), *game);
+    SheetPairFixture::SetUp();
     characters->other = shootballs.get();
     shootballs->other = characters.get();
-    rt->addFrameListener([this](double ms) {
-      if (!characters) return;
-      characters->update(ms);
-      shootballs->update(ms);
-    });
-  }
-  void TearDown() override {
-    characters.reset();
-    shootballs.reset();
-    GameFixture::TearDown();
   }
   void store(const std::string& name, int copies) { game->data.storage[name] = copies; }
   int stored(const std::string& name) { return game->data.spare(name); }
-  // Taps the centre of the front-most shown object of that name.
-  void tap(const std::string& name) { ASSERT_TRUE(tapNamed(name)) << name << " is not on screen"; }
   // The text of a shown object, or of the first text in a shown group.
   std::string text(const std::string& name) {
     auto object = engine::findNamed(name);
@@ -82,9 +63,6 @@ class StorageTest : public GameFixture {
     std::vector<std::string> names;
     for (const kz::ItemCard& c : panel.list) names.push_back(c.name->text() + " " + c.corner->text());
     return names;
-  }
-  void shoot(const std::string& file) {
-    if (const char* dir = std::getenv("KZ_SHOTS_DIR")) engine::saveScreenshot(std::string(dir) + "/" + file);
   }
 };
 
@@ -209,11 +187,11 @@ TEST_F(StorageTest, WithoutDuplicatesOnlyTheEmptyStateShows) {
   EXPECT_EQ(characters->count, 0);
   EXPECT_TRUE(shown("storage1Empty"));
   EXPECT_EQ(text("storage1Empty"), "Looks like you don't have any characters.");
-  shoot("storage1-empty.png");
+  keepShot("storage1-empty.png");
   tap("shootballsSwitch");
   frames(1);
   EXPECT_EQ(text("storage2Empty"), "Looks like you don't have any shootballs.");
-  shoot("storage2-empty.png");
+  keepShot("storage2-empty.png");
 
   store("Sampli", 1);
   shootballs->hide();
@@ -278,7 +256,7 @@ TEST_F(StorageTest, TheGridScrollsBetweenItsStartAndItsLowestPosition) {
   drag(-5000);
   EXPECT_DOUBLE_EQ(grid.position(), -2850);
   frames(1);
-  shoot("storage1-scrolled.png");
+  keepShot("storage1-scrolled.png");
   drag(9000);
   EXPECT_DOUBLE_EQ(grid.position(), 0.13 * 1080);
 }
@@ -290,14 +268,14 @@ TEST_F(StorageTest, Screenshots) {
   for (const char* name : {"Sampli", "Blower", "Pinkz", "Seasm", "Kırdat", "Flacko"}) store(name, 2);
   characters->show();
   frames(20);
-  shoot("storage1.png");
+  keepShot("storage1.png");
   tap("storage1Item3");
   frames(20);
-  shoot("storage1-sale.png");
+  keepShot("storage1-sale.png");
   characters->closeSale();
   tap("shootballsSwitch");
   frames(20);
-  shoot("storage2.png");
+  keepShot("storage2.png");
 
   shootballs->hide();
   game->setLanguage("tr");
@@ -306,7 +284,7 @@ TEST_F(StorageTest, Screenshots) {
   frames(2);
   turkish.openSale(17);
   frames(20);
-  shoot("storage2-tr.png");
+  keepShot("storage2-tr.png");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include <nlohmann/json.hpp>
+#include "temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -20,8 +21,7 @@ class DesktopRun : public ::testing::Test {
  protected:
   void SetUp() override {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
-    std::string tmpl = (fs::temp_directory_path() / "kz-desktop-XXXXXX").string();
-    dir = mkdtemp(tmpl.data());
+    dir = newTempDir("kz-desktop");
     fs::create_directories(dir / "data");
   }
   void TearDown() override {

@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include <nlohmann/json.hpp>
+#include "temp_dir.h"
 
 extern char** environ;
 
@@ -26,8 +27,7 @@ namespace {
 class HeadlessRun : public ::testing::Test {
  protected:
   HeadlessRun() {
-    std::string tmpl = (fs::temp_directory_path() / "kz-scenario-XXXXXX").string();
-    dir = mkdtemp(tmpl.data());
+    dir = newTempDir("kz-scenario");
   }
   ~HeadlessRun() override {
     std::error_code ec;

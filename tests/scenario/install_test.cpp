@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include "temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -28,8 +29,7 @@ int shell(const std::string& cmd, const fs::path& log) {
 }
 
 TEST(Install, TheInstalledGameRunsFromItsPrefix) {
-  std::string tmpl = (fs::temp_directory_path() / "kz-install-XXXXXX").string();
-  fs::path dir = mkdtemp(tmpl.data());
+  fs::path dir = newTempDir("kz-install");
   fs::path prefix = dir / "prefix";
   ASSERT_EQ(shell(std::string("'") + KZ_CMAKE_COMMAND + "' --install '" + KZ_BUILD_DIR + "' --prefix '" +
                       prefix.string() + "'",

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include <nlohmann/json.hpp>
+#include "temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -19,8 +20,7 @@ namespace {
 class LifecycleRun : public ::testing::Test {
  protected:
   LifecycleRun() {
-    std::string tmpl = (fs::temp_directory_path() / "kz-lifecycle-XXXXXX").string();
-    dir = mkdtemp(tmpl.data());
+    dir = newTempDir("kz-lifecycle");
   }
   ~LifecycleRun() override { fs::remove_all(dir); }
 

@@ -1,6 +1,7 @@
 #include "modules/boxes.h"
 
 #include "engine/log.h"
+#include "modules/collection.h"
 
 namespace kz {
 namespace {
@@ -20,9 +21,6 @@ constexpr std::array<Box, 12> kLineUp{{
     {11, "random", 3, "tier_3_random_lucky_box", 1500},
     {12, "random", 4, "tier_4_random_lucky_box", 2000},
 }};
-
-constexpr std::array<std::string_view, BoxCatalogue::kRarities> kRarityWords{"Base", "Common", "Rare", "Epic",
-                                                                             "Legendary"};
 
 // A weight belongs to every single item of the rarity, so a rarity's share
 // grows with its number of items. The common box never gives a Legendary.
@@ -48,12 +46,6 @@ const Box* findBox(std::string_view type, int rowOrTier) {
     if (box.type == type && box.rowOrTier == rowOrTier) return &box;
   engine::logOnce("ERROR: no \"" + std::string(type) + "\" box of row or tier " + std::to_string(rowOrTier));
   return nullptr;
-}
-
-int rarityPosition(std::string_view rarity) {
-  for (std::size_t i = 0; i < kRarityWords.size(); ++i)
-    if (kRarityWords[i] == rarity) return int(i) + 1;
-  return 0;
 }
 
 BoxCatalogue::BoxCatalogue(const TextTable& lang, std::string_view boxType) : boxType_(boxType) {

@@ -35,9 +35,6 @@ const std::array<Box, 12>& boxLineUp();
 // The box of a type and row or tier; nullptr, logged, when there is none.
 const Box* findBox(std::string_view type, int rowOrTier);
 
-// 1 ("Base") to 5 ("Legendary"); 0 for a word that is no rarity.
-int rarityPosition(std::string_view rarity);
-
 // One kind of box (characters or shootballs) in four rows: common, rare, epic,
 // legendary. Names come from the text table active at construction.
 class BoxCatalogue {

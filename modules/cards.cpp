@@ -64,10 +64,15 @@ ItemCard newCharacterCard(engine::Group& parent, const CharacterData& data, int 
   return card;
 }
 
-std::shared_ptr<engine::Sprite> newSideFlame(engine::Group& parent, const engine::Color& color) {
+std::shared_ptr<engine::Sprite> newFlameTrail(engine::Group& parent, const engine::Color& color) {
   auto flame = engine::newSprite(parent, flameSheet(), {flameSequence()});
-  flame->rotation = -90;
   flame->fill = color;
+  return flame;
+}
+
+std::shared_ptr<engine::Sprite> newSideFlame(engine::Group& parent, const engine::Color& color) {
+  auto flame = newFlameTrail(parent, color);
+  flame->rotation = -90;
   return flame;
 }
 

@@ -41,6 +41,8 @@ ItemCard newCharacterCard(engine::Group& parent, const CharacterData& data, int 
 // the name and the tier numeral. The flame stands still until played.
 ItemCard newShootballCard(engine::Group& parent, const ShootballData& data, int row, RarityGreen green);
 
+// A shootball's flame in the shootball's colour, trailing downwards.
+std::shared_ptr<engine::Sprite> newFlameTrail(engine::Group& parent, const engine::Color& color);
 // A shootball's flame lying on its side, trailing to the left, in the
 // shootball's colour; the hub's shootball button shows it too.
 std::shared_ptr<engine::Sprite> newSideFlame(engine::Group& parent, const engine::Color& color);

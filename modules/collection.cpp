@@ -4,6 +4,7 @@
 
 #include "engine/log.h"
 #include "modules/format.h"
+#include "modules/game.h"
 
 namespace kz {
 namespace {
@@ -41,6 +42,12 @@ engine::Color rarityColor(std::string_view rarity, RarityGreen green) {
   return row.color;
 }
 
+int rarityPosition(std::string_view rarity) {
+  for (std::size_t i = 0; i < kRarities.size(); ++i)
+    if (kRarities[i].word == rarity) return int(i) + 1;
+  return 0;
+}
+
 double tierFactor(std::string_view tier) {
   constexpr std::array<std::string_view, 5> kTiers{"I", "II", "III", "IV", "V"};
   for (std::size_t i = 0; i < kTiers.size(); ++i)
@@ -53,6 +60,31 @@ double characterPrice(std::string_view rarity) { return rowOf(rarity).characterP
 
 double shootballPrice(std::string_view rarity, std::string_view tier) {
   return rowOf(rarity).shootballPrice * tierFactor(tier);
+}
+
+double characterPrice(const CharacterData& characters, int row) { return characterPrice(characters.rarity(row)); }
+
+double shootballPrice(const ShootballData& shootballs, int row) {
+  return shootballPrice(shootballs.rarity(row), shootballs.tier(row));
+}
+
+bool payKorvelCoin(Game& game, double price) {
+  // The balance may hold a fraction from sales; it is compared as it is.
+  if (game.data.korvelCoin < price) {
+    game.notify(game.text("ne_korvel_coin"), 35, 100);
+    return false;
+  }
+  game.data.korvelCoin -= price;
+  return true;
+}
+
+bool giveItem(Game& game, std::map<std::string, bool>& owned, const std::string& name) {
+  if (game.data.owns(owned, name)) {
+    ++game.data.storage[name];
+    return false;
+  }
+  owned[name] = true;
+  return true;
 }
 
 std::shared_ptr<engine::Group> newPriceTag(engine::Group& parent, double price, double fontSize,

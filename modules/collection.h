@@ -6,11 +6,20 @@
 #include <string>
 #include <string_view>
 
+#include <map>
+
 #include "engine/display.h"
 #include "engine/geometry.h"
 #include "langs/lang.h"
+#include "modules/CharacterData.h"
+#include "modules/ShootballData.h"
 
 namespace kz {
+
+class Game;
+
+// The gold of the collection screens' and the hub's titles and labels.
+inline constexpr engine::Color kLabelYellow{1, 0.85f, 0.2f, 1};
 
 // Common items are a brighter green on market and storage cards than on the
 // roller's cards, its reward screen and the selection panels.
@@ -21,6 +30,9 @@ enum class RarityGreen { Market, Roller };
 const std::string& rarityLabel(const TextTable& lang, std::string_view rarity);
 engine::Color rarityColor(std::string_view rarity, RarityGreen green = RarityGreen::Market);
 
+// 1 ("Base") to 5 ("Legendary"); 0 for a word that is no rarity.
+int rarityPosition(std::string_view rarity);
+
 // "I" 1 up to "V" 3; an unknown tier logs once and counts as 1.
 double tierFactor(std::string_view tier);
 
@@ -28,9 +40,19 @@ double tierFactor(std::string_view tier);
 // are the same for every rarity the market lists.
 double characterPrice(std::string_view rarity);
 double shootballPrice(std::string_view rarity, std::string_view tier);
+double characterPrice(const CharacterData& characters, int row);
+double shootballPrice(const ShootballData& shootballs, int row);
 
 // What selling stored copies pays: three quarters of the price, unrounded.
 inline double salePayment(double price, int count = 1) { return price * count * 0.75; }
+
+// Takes the price from the player's balance; false, with the "not enough
+// coins" notice, when the balance is short.
+bool payKorvelCoin(Game& game, double price);
+
+// Gives the player the item: owned when new (true), one more stored copy
+// when owned already (false).
+bool giveItem(Game& game, std::map<std::string, bool>& owned, const std::string& name);
 
 // A price as the collection screens show it: the dotted number with the coin
 // icon (scale 0.0375) just right of it, the two centred together on the

@@ -7,6 +7,7 @@
 #include "engine/runtime.h"
 #include "modules/adshow.h"
 #include "modules/boxes.h"
+#include "modules/cards.h"
 #include "modules/collection.h"
 #include "modules/entities.h"
 #include "modules/format.h"
@@ -14,12 +15,12 @@
 #include "modules/roller.h"
 #include "modules/storage1panel.h"
 #include "modules/storage2panel.h"
+#include "modules/subpanel.h"
 
 namespace kz {
 
 namespace {
 
-constexpr double kPressDelayMs = 100;
 constexpr double kTabWidth = 1080, kTabHeight = 1440;
 constexpr double kTabRise = 100;  // the tab window's centre above the screen's
 constexpr double kListHeight = 1240;
@@ -42,7 +43,6 @@ constexpr double kItemHeight = 500;  // a tile or card with room to spare
 // The ball sits in the flame's head, which the half turn brings to the top.
 constexpr double kBallY = -90, kFlameHead = 94;
 
-const engine::Color kYellow{1, 0.85f, 0.2f, 1};
 constexpr const char* kAdKind = "rewardedVideo";
 
 // Character and shootball lists: two cards a row, the lowest position showing the last row.
@@ -89,14 +89,7 @@ void Market::hide() { group->alpha = 0; }
 
 void Market::onPress(const std::shared_ptr<engine::DisplayObject>& button,
                      std::vector<std::shared_ptr<engine::DisplayObject>> parts, std::function<void()> action) {
-  std::vector<std::weak_ptr<engine::DisplayObject>> weakParts(parts.begin(), parts.end());
-  weakParts.insert(weakParts.begin(), button);
-  button->onTap = [this, weakParts, action](const engine::TapEvent&) {
-    for (auto& w : weakParts)
-      if (auto part = w.lock()) game.click(part);
-    engine::runtime().after(kPressDelayMs, action, group);
-    return true;
-  };
+  kz::onPress(game, button, std::move(parts), std::move(action), group);
 }
 
 void Market::buildButtons() {
@@ -119,7 +112,7 @@ void Market::buildButtons() {
   storageButton->y = bottom - 255;
   storageButton->name = "marketStorage";
   storageButtonText = engine::newText(*group, game.text("storage"), game.cx, storageButton->y, 70);
-  storageButtonText->fill = kYellow;
+  storageButtonText->fill = kLabelYellow;
   onPress(storageButton, {storageButtonText}, [this] { storage1Panel->show(); });
 
   adButton = engine::newImage(*group, "images/panel.png");
@@ -128,7 +121,7 @@ void Market::buildButtons() {
   adButton->y = bottom - 80;
   adButton->name = "marketAd";
   adButtonText = engine::newText(*group, game.text("watch_ad"), game.cx, adButton->y, 50);
-  adButtonText->fill = kYellow;
+  adButtonText->fill = kLabelYellow;
   onPress(adButton, {adButtonText}, [this] {
     game.adTag = "market";
     adshow(game, kAdKind);
@@ -145,7 +138,7 @@ void Market::buildBalance() {
   korvelCoinImage->x = game.cw - 80;
   korvelCoinImage->y = 80;
   korvelCoinValue = placedText(*group, "", korvelCoinImage->x - 80, korvelCoinImage->y, 80, 1);
-  korvelCoinValue->fill = kYellow;
+  korvelCoinValue->fill = kLabelYellow;
   korvelCoinValue->name = "marketBalance";
 }
 
@@ -180,10 +173,10 @@ engine::Group& Market::buildTab(int tab, const std::string& titleKey) {
   page->x = tabX(tab);
   engine::newImage(*page, "images/market_panel.png", kTabWidth, kTabHeight);
   auto title = engine::newText(*page, game.text(titleKey), 0, kTitleY, 80);
-  title->fill = kYellow;
+  title->fill = kLabelYellow;
   title->name = "marketTab" + std::to_string(tab);
-  if (tab > 1) engine::newText(*page, "<", -kMarkX, kTitleY - 5, 100)->fill = kYellow;
-  if (tab < 3) engine::newText(*page, ">", kMarkX, kTitleY - 5, 100)->fill = kYellow;
+  if (tab > 1) engine::newText(*page, "<", -kMarkX, kTitleY - 5, 100)->fill = kLabelYellow;
+  if (tab < 3) engine::newText(*page, ">", kMarkX, kTitleY - 5, 100)->fill = kLabelYellow;
   return *page;
 }
 
@@ -219,7 +212,7 @@ void Market::hideOutOfView() {
 void Market::swipeTabs(const engine::TouchEvent& event) {
   auto& rt = engine::runtime();
   engine::Group& strip = *tabs.panel;
-  auto held = [this, &event] { return std::clamp(event.x - tabs.grab, tabs.location.back(), tabs.location.front()); };
+  auto held = [this, &event] { return std::clamp(event.x - tabs.grab, tabLocation(3), tabLocation(1)); };
   switch (event.phase) {
     case engine::TouchPhase::began:
       rt.cancelTransitionsOf(strip);
@@ -237,7 +230,7 @@ void Market::swipeTabs(const engine::TouchEvent& event) {
       if (swiped > kSwipeMin && tabs.curTab > 1) --tabs.curTab;
       engine::Tween glide;
       glide.time = kSwipeMs;
-      glide.x = tabs.location[size_t(tabs.curTab - 1)];
+      glide.x = tabLocation(tabs.curTab);
       rt.transitionTo(tabs.panel, glide);
       break;
     }
@@ -289,7 +282,7 @@ void Market::buildBoxTile(const Box& box) {
   onPress(image, {}, [this, number = box.number] { askBox(number); });
   auto name = engine::newText(*tile, game.text(box.nameKey), 0, 85, 30, kBoxNameWidth, engine::TextAlign::center);
   name->anchorY = 0;  // a second line grows downward, toward the price
-  name->fill = kYellow;
+  name->fill = kLabelYellow;
   auto bar = engine::newRect(*tile, 0, 200, 250, 50);
   bar->setFillColor(0, 0, 0, 0.75);
   newPriceTag(*tile, box.price, 35)->y = 200;
@@ -321,15 +314,14 @@ void Market::buildCharacterCard(int row, int index) {
   auto bonus =
       engine::newText(*card, charData.bonus(row), 125, -kCardHeight / 2 + 60, 20, 250, engine::TextAlign::left);
   bonus->anchorY = 0;
-  buildBuyButton(*card, "characterBuy" + std::to_string(row), characterCost(row), [this, row] { askCharacter(row); });
+  buildBuyButton(*card, "characterBuy" + std::to_string(row), characterPrice(charData, row), [this, row] { askCharacter(row); });
 }
 
 void Market::buildShootballCard(int row, int index) {
   auto card = buildCard(tabs.sballs, row, index, sballData.rarity(row));
-  auto flame = engine::newSprite(*card, flameSheet(), {flameSequence()});
+  auto flame = newFlameTrail(*card, sballData.color(row));
   flame->rotation = 180;
   flame->setScale(1.25);
-  flame->fill = sballData.color(row);
   flame->x = -125;
   flame->y = kBallY + kFlameHead;
   flame->play();
@@ -342,7 +334,7 @@ void Market::buildShootballCard(int row, int index) {
   auto bonus =
       engine::newText(*card, sballData.bonus(row), 125, -kCardHeight / 2 + 60, 20, 250, engine::TextAlign::left);
   bonus->anchorY = 0;
-  buildBuyButton(*card, "shootballBuy" + std::to_string(row), shootballCost(row), [this, row] { askShootball(row); });
+  buildBuyButton(*card, "shootballBuy" + std::to_string(row), shootballPrice(sballData, row), [this, row] { askShootball(row); });
 }
 
 void Market::buildBuyButton(engine::Group& card, const std::string& name, double price, std::function<void()> ask) {
@@ -351,7 +343,7 @@ void Market::buildBuyButton(engine::Group& card, const std::string& name, double
   button->setFillColor(0, 0, 0);
   button->name = name;
   auto text = engine::newText(card, game.text("purchase"), x, y - 40, 35);
-  text->fill = kYellow;
+  text->fill = kLabelYellow;
   auto priceGroup = newPriceTag(card, price, 35);
   priceGroup->x = x;
   priceGroup->y = y + 40;
@@ -360,20 +352,6 @@ void Market::buildBuyButton(engine::Group& card, const std::string& name, double
 
 // ---------------------------------------------------------------- Purchases
 
-double Market::characterCost(int row) const { return characterPrice(charData.rarity(row)); }
-
-double Market::shootballCost(int row) const { return shootballPrice(sballData.rarity(row), sballData.tier(row)); }
-
-bool Market::pay(double price) {
-  // The balance may hold a fraction from sales; it is compared as it is.
-  if (game.data.korvelCoin < price) {
-    game.notify(game.text("ne_korvel_coin"), 35, 100);
-    return false;
-  }
-  game.data.korvelCoin -= price;
-  return true;
-}
-
 void Market::askPurchase(const std::string& name, double price, std::function<void()> grant) {
   std::weak_ptr<engine::Group> market = group;
   game.yesno(
@@ -381,29 +359,26 @@ void Market::askPurchase(const std::string& name, double price, std::function<vo
       [this, market, price, grant] {
         auto g = market.lock();
         if (!g || !g->alive()) return;  // the market closed while the question stood
-        if (pay(price)) grant();
+        // A second question answered while a box rolls would pay for nothing.
+        if (roller->busy()) return;
+        if (payKorvelCoin(game, price)) grant();
       },
       nullptr);
 }
 
 void Market::grantItem(std::map<std::string, bool>& owned, const std::string& name) {
-  if (game.data.owns(owned, name)) {
-    ++game.data.storage[name];
-  } else {
-    owned[name] = true;
-    game.notify(unlockNotice(*game.lang, name), 50, 160);
-  }
+  if (giveItem(game, owned, name)) game.notify(unlockNotice(*game.lang, name), 50, 160);
   game.notify(game.text("purchase_success"));
 }
 
 void Market::askCharacter(int row) {
   const std::string name = charData.name(row);
-  askPurchase(name, characterCost(row), [this, name] { grantItem(game.data.characters, name); });
+  askPurchase(name, characterPrice(charData, row), [this, name] { grantItem(game.data.characters, name); });
 }
 
 void Market::askShootball(int row) {
   const std::string name = sballData.name(row);
-  askPurchase(name, shootballCost(row), [this, name] { grantItem(game.data.shootballs, name); });
+  askPurchase(name, shootballPrice(sballData, row), [this, name] { grantItem(game.data.shootballs, name); });
 }
 
 void Market::askBox(int boxNumber) {
@@ -422,11 +397,7 @@ void Market::askBox(int boxNumber) {
 void Market::update(double ms) {
   storage1Panel->update(ms);
   storage2Panel->update(ms);
-  const double balance = std::floor(game.data.korvelCoin);
-  if (balance != shownBalance_) {
-    shownBalance_ = balance;
-    korvelCoinValue->setText(dottedNumber(balance));
-  }
+  korvelCoinValue->setText(dottedNumber(std::floor(game.data.korvelCoin)));
   hideOutOfView();
   roller->update(ms);
 }

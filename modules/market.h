@@ -49,7 +49,6 @@ class Market {
     std::shared_ptr<engine::Container> window;
     std::shared_ptr<engine::Group> panel;                 // the strip of three tabs
     std::array<std::shared_ptr<engine::Group>, 3> pages;  // each tab's sheet, title and list
-    std::array<double, 3> location{0, -1080, -2160};
     int curTab = 1;
     double grab = 0;  // finger x minus strip x
     List boxes, chars, sballs;
@@ -82,9 +81,8 @@ class Market {
   void askBox(int boxNumber);
   void askCharacter(int row);
   void askShootball(int row);
-  // What a character or shootball of the market costs.
-  double characterCost(int row) const;
-  double shootballCost(int row) const;
+  // Where the strip of tabs stands while tab 1, 2 or 3 is shown.
+  double tabLocation(int tab) const { return -tabX(tab); }
 
  private:
   void buildButtons();
@@ -101,17 +99,14 @@ class Market {
   void hideOutOfView();
   void swipeTabs(const engine::TouchEvent& event);
   void dragList(List& list, const engine::TouchEvent& event);
-  double tabX(int tab) const { return (tab - 1) * 1080.0; }
+  static double tabX(int tab) { return (tab - 1) * 1080.0; }
   // Press feedback on the parts, the action 100 ms later while the market stands.
   void onPress(const std::shared_ptr<engine::DisplayObject>& button,
                std::vector<std::shared_ptr<engine::DisplayObject>> parts, std::function<void()> action);
   // A question whose yes takes the price and then grants; refused with a notice when short.
   void askPurchase(const std::string& name, double price, std::function<void()> grant);
-  bool pay(double price);
   void grantItem(std::map<std::string, bool>& owned, const std::string& name);
   void close();
-
-  double shownBalance_ = -1;
 };
 
 }  // namespace kz

@@ -9,6 +9,7 @@
 #include "modules/boss.h"
 #include "modules/cards.h"
 #include "modules/characterspanel.h"
+#include "modules/collection.h"
 #include "modules/enemies.h"
 #include "modules/entities.h"
 #include "modules/format.h"
@@ -29,7 +30,6 @@ namespace {
 constexpr double kFadeMs = 250;
 constexpr size_t kNameMaxBytes = 12;
 constexpr size_t kNameMinBytes = 3;
-const engine::Color kYellow{1, 0.85f, 0.2f, 1};
 }  // namespace
 
 bool startLevel(Entities& world, Game& game, int level) {
@@ -68,7 +68,7 @@ Panel::Panel(Entities& world, Game& game) : group(engine::newGroup(*world.group)
   popup->y = game.cy;
   popup->yScale = 1.1;
   characterName = engine::newText(*group, world.player->name, game.cx, game.cy - 560, 80);
-  characterName->fill = kYellow;
+  characterName->fill = kLabelYellow;
   characterName->name = "characterName";
   characterName->onTap = [this](const engine::TapEvent&) {
     openNameField();
@@ -178,9 +178,9 @@ void Panel::buildButtons() {
   profileButton_->setScale(1.4);
   profileButton_->name = "profileButton";
   auto profileText = engine::newText(*menu, game_.text("profile"), game_.cx, profileButton_->y - 25, 90);
-  profileText->fill = kYellow;
+  profileText->fill = kLabelYellow;
   auto profileInfo = engine::newText(*menu, game_.text("profile_i"), game_.cx, profileButton_->y + 50, 40);
-  profileInfo->fill = kYellow;
+  profileInfo->fill = kLabelYellow;
   // The profile opens at once, with the stats the fight would use now.
   profileButton_->onTap = [this, profileText, profileInfo](const engine::TapEvent&) {
     game_.click(profileButton_);
@@ -209,7 +209,7 @@ void Panel::buildButtons() {
   storageButton->xScale = 0.9;
   storageButton->name = "storageButton";
   auto storageText = engine::newText(*menu, game_.text("storage"), storageButton->x, storageButton->y, 70);
-  storageText->fill = kYellow;
+  storageText->fill = kLabelYellow;
   // Long words (DEPOLAMA) shrink to stay on the button.
   const double room = 0.85 * storageButton->width() * storageButton->xScale;
   storageText->setScale(std::min(1.0, room / storageText->width()));
@@ -273,7 +273,7 @@ void Panel::buildBar() {
   kcFrame->y = y;
   kcText_ = engine::newText(*bar, "", kcFrame->x + 100, y, 40, 200, engine::TextAlign::right);
   kcText_->anchorX = 1;
-  kcText_->fill = kYellow;
+  kcText_->fill = kLabelYellow;
   kcText_->name = "korvelCoin";
   auto coinBadge = engine::newImage(*bar, "images/selected_spell.png");
   coinBadge->setScale(0.5);
@@ -312,7 +312,7 @@ void Panel::printRewards() {
   auto kcText = engine::newText(*rewards, "+" + std::to_string(long(game_.data.korvelCoin - player.lastKorvelCoin)),
                                 cx + 40, cy - 100, 60, 500, engine::TextAlign::right);
   kcText->anchorX = 1;
-  kcText->fill = kYellow;
+  kcText->fill = kLabelYellow;
   kcText->name = "rewardKC";
   auto heading = engine::newText(*rewards, game_.text(player.died ? "you_died" : "level_passed"), cx, cy - 420, 100);
   player.died ? heading->setFillColor(1, 0.2, 0.2) : heading->setFillColor(0.3, 1, 0.3);

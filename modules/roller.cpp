@@ -28,7 +28,6 @@ constexpr double kStopToRewardMs = 500;
 constexpr double kPressDelayMs = 100;
 constexpr double kTextRoom = 1000;  // the widest a line may be across the screen
 
-const engine::Color kYellow{1, 0.85f, 0.2f, 1};
 
 // A weight in hundredths. With a whole bonusLuck every scaled weight is a
 // whole number of hundredths, so totals and draws stay exact.
@@ -104,7 +103,7 @@ void Roller::buildRewardScreen() {
   r.group->name = "rollerReward";
   r.group->isVisible = false;
   const double cx = game.cx;
-  r.congrats = colouredText(*r.group, game.text("congrats"), cx, 200, 100, kYellow);
+  r.congrats = colouredText(*r.group, game.text("congrats"), cx, 200, 100, kLabelYellow);
   fitAcross(*r.congrats);
   r.rarity = colouredText(*r.group, "", cx, 320, 80, engine::kWhite);
   r.rays = engine::newImage(*r.group, "images/reward.png");
@@ -125,7 +124,7 @@ void Roller::buildRewardScreen() {
   r.button->x = cx + 170;
   r.button->y = 1460;
   r.button->name = "openAgain";
-  r.buttonText = colouredText(*r.group, game.text("open_again"), r.button->x, r.button->y - 28, 45, kYellow);
+  r.buttonText = colouredText(*r.group, game.text("open_again"), r.button->x, r.button->y - 28, 45, kLabelYellow);
   r.button->onTap = [this](const engine::TapEvent&) {
     // A second tap before the first acts would pay twice.
     if (engine::runtime().active(openAgainPending_)) return true;
@@ -341,12 +340,7 @@ void Roller::stop(const Prize& prize) {
 
 void Roller::grant(const Prize& prize) {
   auto& owned = prize.rewardID <= charData.count() ? game.data.characters : game.data.shootballs;
-  if (game.data.owns(owned, prize.rewardName)) {
-    ++game.data.storage[prize.rewardName];
-    return;
-  }
-  owned[prize.rewardName] = true;
-  game.notify(unlockNotice(*game.lang, prize.rewardName));
+  if (giveItem(game, owned, prize.rewardName)) game.notify(unlockNotice(*game.lang, prize.rewardName));
 }
 
 void Roller::setReward(const std::string& name, const std::string& rarity, const std::string& image, int boxID,
@@ -360,7 +354,7 @@ void Roller::setReward(const std::string& name, const std::string& rarity, const
   r.rays->fill = colour;
   r.name->setText(name);
   fitAcross(*r.name);
-  if (r.item) r.item->removeSelf();
+  removeRewardPictures();
   r.item = engine::newImage(*r.group, image);
   r.item->setScale(r.item->width() < 128 ? 3 : 2);
   r.item->x = r.rays->x;
@@ -379,9 +373,8 @@ void Roller::setReward(const std::string& name, const std::string& rarity, const
   r.group->isVisible = true;
 }
 
-void Roller::closeReward() {
+void Roller::removeRewardPictures() {
   RewardScreen& r = reward;
-  r.group->isVisible = false;
   for (const std::shared_ptr<engine::DisplayObject>& part :
        {std::static_pointer_cast<engine::DisplayObject>(r.item), std::static_pointer_cast<engine::DisplayObject>(r.box),
         std::static_pointer_cast<engine::DisplayObject>(r.price)})
@@ -389,6 +382,11 @@ void Roller::closeReward() {
   r.item.reset();
   r.box.reset();
   r.price.reset();
+}
+
+void Roller::closeReward() {
+  reward.group->isVisible = false;
+  removeRewardPictures();
   background->isVisible = false;
 }
 
@@ -397,13 +395,7 @@ void Roller::openAgain() {
   const int boxID = reward.boxID;
   closeReward();
   const Box* box = findBox(boxType, boxID);
-  if (!box) return;
-  if (game.data.korvelCoin < box->price) {
-    game.notify(game.text("ne_korvel_coin"), 35, 100);
-    return;
-  }
-  game.data.korvelCoin -= box->price;
-  openBox(boxType, boxID);
+  if (box && payKorvelCoin(game, box->price)) openBox(boxType, boxID);
 }
 
 }  // namespace kz

@@ -138,6 +138,8 @@ class Roller {
   void stop(const Prize& prize);
   void grant(const Prize& prize);
   void closeReward();
+  // Takes the reward's item, box and price pictures off the reward screen.
+  void removeRewardPictures();
   void openAgain();
   const DrawEntry& draw() const;
   // bonusLuck as the weights read it: a broken value counts as 0.

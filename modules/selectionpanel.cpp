@@ -37,7 +37,6 @@ void SelectionPanel::buildCards(int items, double rise, int current,
     };
     list.push_back(std::move(c));
   }
-  drawnOwned_.assign(list.size(), -1);
   selected = std::clamp(current, 1, items);
   close->toFront();
 }
@@ -55,10 +54,7 @@ void SelectionPanel::update(double ms) {
   for (int row = 1; row <= int(list.size()); ++row) {
     ItemCard& c = card(row);
     c.group->alpha = row == selected ? 1 : kOthers;
-    int own = owned(row) ? 1 : 0;
-    if (drawnOwned_[size_t(row - 1)] == own) continue;
-    c.showOwned(own);
-    drawnOwned_[size_t(row - 1)] = own;
+    c.showOwned(owned(row));
   }
   group->toFront();
 }

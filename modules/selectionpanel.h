@@ -53,7 +53,6 @@ class SelectionPanel : public SubPanel {
 
  private:
   std::string name_, cardName_;
-  std::vector<int> drawnOwned_;  // what each card shows: 1 owned, 0 a silhouette, -1 not drawn yet
 };
 
 }  // namespace kz

@@ -14,7 +14,7 @@ Storage1Panel::Storage1Panel(engine::Group& parent, Entities& /*world*/, Game& g
   buildGrid(charData.count(), kRise);
 }
 
-double Storage1Panel::price(int row) const { return characterPrice(charData.rarity(row)); }
+double Storage1Panel::price(int row) const { return characterPrice(charData, row); }
 
 ItemCard Storage1Panel::newItemCard(engine::Group& parent, int row) const {
   ItemCard card = newCharacterCard(parent, charData, row, RarityGreen::Market);

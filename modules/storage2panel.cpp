@@ -13,7 +13,7 @@ Storage2Panel::Storage2Panel(engine::Group& parent, Entities& /*world*/, Game& g
   buildGrid(sballData.count(), kRise);
 }
 
-double Storage2Panel::price(int row) const { return shootballPrice(sballData.rarity(row), sballData.tier(row)); }
+double Storage2Panel::price(int row) const { return shootballPrice(sballData, row); }
 
 ItemCard Storage2Panel::newItemCard(engine::Group& parent, int row) const {
   return newShootballCard(parent, sballData, row, RarityGreen::Market);

@@ -4,6 +4,7 @@
 #include "engine/runtime.h"
 #include "modules/collection.h"
 #include "modules/game.h"
+#include "modules/subpanel.h"
 
 namespace kz {
 
@@ -15,7 +16,6 @@ constexpr double kSwitchGap = 10;
 constexpr double kOtherLabel = 0.5;  // the label of the panel not shown
 constexpr double kSaleWidth = 550, kSaleHeight = 150, kSaleRadius = 20;
 constexpr double kSaleGap = 20;
-constexpr double kPressDelayMs = 100;
 
 void setBrown(engine::Shape& shape) { shape.setFillColor(0.4, 0.2, 0); }
 void setYellow(engine::Text& text) { text.setFillColor(1, 0.85, 0.1); }
@@ -157,14 +157,7 @@ StoragePanel::SaleButton StoragePanel::buildSaleButton(engine::Group& window, co
   b.gain->x = game.cx;
   b.gain->y = y + 38;
   b.gain->name = name + "Gain";
-  std::weak_ptr<engine::Rect> bar = b.bar;
-  std::weak_ptr<engine::Text> label = b.label;
-  b.bar->onTap = [this, bar, label, action = std::move(action)](const engine::TapEvent&) {
-    if (auto p = bar.lock()) game.click(p);
-    if (auto p = label.lock()) game.click(p);
-    engine::runtime().after(kPressDelayMs, action, group);
-    return true;
-  };
+  onPress(game, b.bar, {b.label}, std::move(action), group);
   return b;
 }
 

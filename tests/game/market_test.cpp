@@ -58,7 +58,7 @@ class MarketTest : public GameFixture {
   // Shows a tab at once, as a finished swipe leaves it.
   void turnTo(int tab) {
     market->tabs.curTab = tab;
-    market->tabs.panel->x = market->tabs.location[size_t(tab - 1)];
+    market->tabs.panel->x = market->tabLocation(tab);
     frames(1);
   }
   // Turns to the item's tab and scrolls its row to the top of the list.
@@ -219,6 +219,26 @@ TEST_F(MarketTest, NothingOfTheMarketAnswersWhileTheRollerIsShown) {
   EXPECT_EQ(game->data.korvelCoin, 4500);
 }
 
+// Two quick taps raise two questions; the second "yes", answered while the
+// first box rolls, takes nothing and leaves the roll as it is.
+TEST_F(MarketTest, ASecondYesWhileABoxRollsPaysNothing) {
+  game->data.korvelCoin = 5000;
+  game->data.bonusLuck = 0;
+  open();
+  reveal("box9");
+  ASSERT_TRUE(tap("box9"));
+  ASSERT_TRUE(tap("box9"));
+  frames(7);  // both presses
+  ASSERT_TRUE(tap("yesButton"));
+  frames(7);
+  ASSERT_TRUE(market->roller->rolling);
+  ASSERT_TRUE(tap("yesButton")) << "the second question still stands";
+  frames(7);
+  EXPECT_EQ(game->data.korvelCoin, 4500);
+  EXPECT_EQ(game->data.bonusLuck, 25) << "one lucky box's luck, not two";
+  EXPECT_TRUE(market->roller->rolling);
+}
+
 TEST_F(MarketTest, StorageOpensTheMarketsOwnCharactersPanel) {
   game->data.storage["Cloyn"] = 2;
   open();
@@ -278,9 +298,9 @@ TEST_F(MarketTest, PricesFollowRarityAndTier) {
   };
   for (auto [row, price] : {Case{2, 216}, Case{3, 216}, Case{4, 324}, Case{8, 324}, Case{9, 6912}, Case{11, 6912},
                             Case{12, 34992}, Case{13, 43740}, Case{15, 43740}, Case{16, 138240}, Case{17, 165888}})
-    EXPECT_EQ(market->shootballCost(row), price) << market->sballData.name(row);
+    EXPECT_EQ(kz::shootballPrice(market->sballData, row), price) << market->sballData.name(row);
   for (auto [row, price] : {Case{3, 421}, Case{11, 421}, Case{12, 6750}, Case{26, 34170}, Case{43, 108000}})
-    EXPECT_EQ(market->characterCost(row), price) << market->charData.name(row);
+    EXPECT_EQ(kz::characterPrice(market->charData, row), price) << market->charData.name(row);
 }
 
 TEST_F(MarketTest, StartersAreNeverOffered) {
@@ -322,7 +342,7 @@ TEST_F(MarketTest, SwipesOverFiftyUnitsTurnTheTabWithinTheEnds) {
     turnTo(from);
     swipe(dx);
     EXPECT_EQ(market->tabs.curTab, to);
-    EXPECT_DOUBLE_EQ(market->tabs.panel->x, market->tabs.location[size_t(to - 1)]) << "glides to the shown tab";
+    EXPECT_DOUBLE_EQ(market->tabs.panel->x, market->tabLocation(to)) << "glides to the shown tab";
     market.reset();
   }
 }
@@ -389,7 +409,7 @@ TEST_F(MarketListTest, AQuickReleaseGlidesOnWithinTheListsEnds) {
     drag(*c.list, -500, 60);
     EXPECT_DOUBLE_EQ(panel.y, c.lowest);
     EXPECT_EQ(market->tabs.curTab, c.tab) << "a list's drag never turns the tab";
-    EXPECT_EQ(market->tabs.panel->x, market->tabs.location[size_t(c.tab - 1)]);
+    EXPECT_EQ(market->tabs.panel->x, market->tabLocation(c.tab));
   }
 }
 

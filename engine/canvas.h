@@ -65,9 +65,9 @@ struct Modulate {
   bool white() const { return r == 255 && g == 255 && b == 255; }
 };
 
-// Blends the picture stretched (nearest pixel) to width × height, its top
-// left corner at (x, y), only inside `clip` and the canvas: over what is
-// there, or added to it.
+// Blends the picture stretched to width × height (each pixel blended from
+// the four nearest), its top left corner at (x, y), only inside `clip` and
+// the canvas: over what is there, or added to it.
 struct Placement {
   int x = 0, y = 0, width = 0, height = 0;
 };

@@ -61,7 +61,8 @@ class Renderer {
   // Clips drawing to a box in content coordinates until the matching pop.
   virtual void pushClip(const Bounds& content) = 0;
   virtual void popClip() = 0;
-  // Content units per output pixel edge; shapes feather their edges by this much.
+  // Units of the drawing transform per output pixel edge; shapes feather
+  // their edges by this much.
   virtual double pixelSize() const { return 1; }
 };
 

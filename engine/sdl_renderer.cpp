@@ -180,7 +180,12 @@ SDL_Texture* SdlRenderer::partTexture(const Bitmap& bitmap, const SourceRect& sr
 
 void SdlRenderer::setView(double pixelsPerUnit, double x, double y) {
   view_ = Affine::fromTRS(x, y, 0, pixelsPerUnit, pixelsPerUnit);
-  pixelSize_ = 1 / pixelsPerUnit;
+}
+
+double SdlRenderer::pixelSize() const {
+  float scaleX = 1, scaleY = 1;
+  SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
+  return scaleX > 0 ? 1.0 / scaleX : 1.0;
 }
 
 void SdlRenderer::drawFrame(const Group& root, Color clearColor) {

@@ -36,7 +36,9 @@ class SdlRenderer : public Renderer {
   void quads(const std::vector<Quad>& list, const Bitmap* bitmap, BlendMode blend) override;
   void pushClip(const Bounds& content) override;
   void popClip() override;
-  double pixelSize() const override { return pixelSize_; }
+  // A window's renderer scales the content to the window; the drawing
+  // transform already holds the view's own scale.
+  double pixelSize() const override;
 
   size_t drawCalls() const { return drawCalls_; }
   size_t textureCount() const { return textures_.size(); }
@@ -78,7 +80,6 @@ class SdlRenderer : public Renderer {
   bool clippedAway() const { return !clips_.empty() && clips_.back().empty(); }
 
   SDL_Renderer* renderer_;
-  double pixelSize_ = 1;
   Affine view_;
   uint64_t frame_ = 0;
   size_t drawCalls_ = 0;

@@ -129,7 +129,7 @@ int runBench(Game& game, const std::string& scene, int frames, const std::string
   }
   auto& rt = engine::runtime();
   // Drawn at the size of the window the game opens on a 1080p desktop, as a
-  // player sees it; screenshots stay at the content's full size.
+  // player sees it; the bench's screenshot is drawn at that size too.
   constexpr int kWindowWidth = 516;
   engine::setOffscreenWidth(kWindowWidth);
   std::vector<double> logic, draw;

@@ -51,8 +51,7 @@ bool isOneFrameStage(const std::string& stage) {
 
 Entities::Entities(Game& g) : game(g), group(engine::newGroup(g.root())) {
   group->name = "world";
-  background = backgroundImage(1);
-  background->alpha = 1;
+  background = newBackground(1, backgroundRestY());
   korvel = engine::newImage(*group, "images/korvel.png");
   korvel->setScale(1.3);
   korvel->x = game.cx;
@@ -186,34 +185,28 @@ void Entities::endAttempt() {
   boss->visible = false;
 }
 
-std::shared_ptr<engine::Image> Entities::backgroundImage(int number) {
+std::shared_ptr<engine::Image> Entities::newBackground(int number, double y) {
   // The fields are large: each is loaded when it is shown, and only the shown one is kept.
-  auto& slot = backgrounds[size_t(number - 1)];
-  if (!slot) {
-    slot = engine::newImage(*group, kBackgroundFiles[number - 1]);
-    slot->x = game.cx;
-    slot->y = backgroundRestY();
-    slot->alpha = 0;
-    slot->name = "background" + std::to_string(number);
-  }
-  return slot;
+  auto field = engine::newImage(*group, kBackgroundFiles[number - 1]);
+  field->x = game.cx;
+  field->y = y;
+  field->name = "background" + std::to_string(number);
+  backgroundNumber_ = number;
+  return field;
 }
 
 void Entities::chooseBackground() {
   const std::string& stage = game.stage;
   if (stage != "fight" && stage != "panel") return;
   int chosen = game.data.level(12).passed ? 3 : game.level == 12 ? 2 : 1;
-  if (backgrounds[size_t(chosen - 1)] == background) return;
-  // The field left behind is 1080 × 3200: let go of it, picture and all,
-  // before the next one is loaded, so the two are never held at once.
+  if (chosen == backgroundNumber_) return;
+  // The field left behind is 1080 × 3200. Its group keeps the removed object
+  // until the frame's flush, so its picture is let go of here, before the
+  // next field loads: the two are never held at once.
   const double y = background->y;
-  for (auto& slot : backgrounds)
-    if (slot == background) slot.reset();
   background->removeSelf();
   background->bitmap.reset();
-  background = backgroundImage(chosen);
-  background->alpha = 1;
-  background->y = y;
+  background = newBackground(chosen, y);
 }
 
 void Entities::playKorvel(double ms) {

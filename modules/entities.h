@@ -34,8 +34,7 @@ class Entities : public World {
 
   Game& game;
   std::shared_ptr<engine::Group> group;
-  std::array<std::shared_ptr<engine::Image>, 3> backgrounds;
-  std::shared_ptr<engine::Image> background;
+  std::shared_ptr<engine::Image> background;  // the shown field, the only one loaded
   std::shared_ptr<engine::Image> korvel;
   double korvelDelay = 0;
   TutorialArrow arrow1, arrow2;
@@ -70,7 +69,9 @@ class Entities : public World {
   Panel& openHub(double ms);
   void placeArrows(TutorialArrow& arrow, int tick);
   void chooseBackground();
-  std::shared_ptr<engine::Image> backgroundImage(int number);
+  // Field 1 to 3 at height y, now the shown one.
+  std::shared_ptr<engine::Image> newBackground(int number, double y);
+  int backgroundNumber_ = 0;
   void playKorvel(double ms);
   std::unique_ptr<Enemies> retiredEnemies_;
 };

@@ -8,13 +8,13 @@
 #include "modules/abilities.h"
 #include "modules/entities.h"
 #include "modules/game.h"
+#include "modules/subpanel.h"
 #include "modules/player.h"
 
 namespace kz {
 
 namespace {
 
-constexpr double kPressDelayMs = 100;
 constexpr double kDriftSpeed = 15;        // units per 60 Hz frame
 constexpr double kDriftMargin = 150;      // how far beyond the screen the drifters turn
 constexpr double kSpinPerFrame = 5;       // degrees, whatever the frame time
@@ -155,15 +155,8 @@ void Menu::recreateBoss() {
 
 void Menu::onPress(const std::shared_ptr<engine::DisplayObject>& button, const std::shared_ptr<engine::Text>& text,
                    std::function<void()> action) {
-  std::weak_ptr<engine::DisplayObject> weakButton = button;
-  std::weak_ptr<engine::Text> weakText = text;
-  button->onTap = [this, weakButton, weakText, action = std::move(action)](const engine::TapEvent&) {
-    game.click(weakButton.lock());
-    game.click(weakText.lock());
-    // Bound to the menu's group: once the menu is gone, a pending press does nothing.
-    engine::runtime().after(kPressDelayMs, action, group);
-    return true;
-  };
+  // Bound to the menu's group: once the menu is gone, a pending press does nothing.
+  kz::onPress(game, button, {text}, std::move(action), group);
 }
 
 void Menu::leaveFor(const std::string& stage) {

@@ -5,7 +5,6 @@
 
 #include "engine/runtime.h"
 #include "modules/abilities.h"
-#include "modules/ShootballData.h"
 #include "modules/boss.h"
 #include "modules/cards.h"
 #include "modules/characterspanel.h"
@@ -151,8 +150,7 @@ void Panel::refreshTiles() {
   bodyIcon_ = engine::newImage(*menu, player.bodyIcon, 170, 170);
   bodyIcon_->x = charactersButton_->x;
   bodyIcon_->y = charactersButton_->y;
-  ShootballData balls(*game_.lang);
-  ballFlame_ = newSideFlame(*menu, balls.color(game_.data.curShootball));
+  ballFlame_ = newSideFlame(*menu, player.sballData.color(player.ballID));
   ballFlame_->setScale(0.7);
   ballFlame_->x = shootballsButton_->x - 20;
   ballFlame_->y = shootballsButton_->y;

@@ -51,11 +51,10 @@ ProfilePanel::ProfilePanel(engine::Group& parent, Entities& w, Game& g) : SubPan
 double ProfilePanel::placeX(int place) const { return game.cx + kPlaceSpacing * (place - 1.5); }
 
 void ProfilePanel::buildFrame() {
-  SheetFrame sheet = buildSheetFrame(*this, game, "profile", "profileClose", false);
+  SheetFrame sheet = buildSheetFrame(*this, game, "profile", "profileClose", false, [this] { closePanel(); });
   background = sheet.background;
   popup = sheet.popup;
   close = sheet.close;
-  onPress(game, close, {}, [this] { closePanel(); }, group);
   recreateImage();
   skillsButton = engine::newRoundedRect(*group, game.cx + 100, game.cy + kTopRowY, 600, 125, 50);
   skillsButton->setFillColor(0.4, 0.2, 0);

@@ -6,6 +6,7 @@
 #include "engine/log.h"
 #include "modules/collection.h"
 #include "modules/game.h"
+#include "modules/subpanel.h"
 
 namespace kz {
 
@@ -25,7 +26,6 @@ constexpr double kRecycleX = 1000;  // a card further left than this is drawn an
 constexpr double kSlowing = 0.05;   // per frame, whatever the frame's length
 constexpr double kHintDrop = 100, kBoxDrop = 300;
 constexpr double kStopToRewardMs = 500;
-constexpr double kPressDelayMs = 100;
 constexpr double kTextRoom = 1000;  // the widest a line may be across the screen
 
 

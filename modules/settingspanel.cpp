@@ -13,7 +13,6 @@ namespace {
 
 constexpr int kSegments = 100;
 constexpr double kSegmentStep = 5;  // units between segments, and per point of value on the knob's track
-constexpr double kPressDelayMs = 100;
 constexpr double kTiltIntervalMs = 50;
 const char* const kControllers[3] = {"touch", "button", "tilt"};
 

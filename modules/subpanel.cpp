@@ -37,13 +37,13 @@ void onPress(Game& game, const std::shared_ptr<engine::DisplayObject>& button,
   button->onTap = [&game, weak, labels = std::move(labels), action = std::move(action), owner](const engine::TapEvent&) {
     if (auto b = weak.lock()) game.click(b);
     for (auto& label : labels) game.click(label);
-    engine::runtime().after(100, action, owner);
+    engine::runtime().after(kPressDelayMs, action, owner);
     return true;
   };
 }
 
 SheetFrame buildSheetFrame(SubPanel& panel, Game& game, const std::string& namePrefix, const std::string& closeName,
-                           bool keepTouch) {
+                           bool keepTouch, std::function<void()> onClose) {
   SheetFrame f;
   engine::Group& group = *panel.group;
   f.background = engine::newRect(group, game.cx, game.cy, 2 * game.cw, 2 * game.ch);
@@ -66,12 +66,8 @@ SheetFrame buildSheetFrame(SubPanel& panel, Game& game, const std::string& nameP
   f.close->y = game.cy - 615;
   f.close->setScale(3);
   f.close->name = closeName;
-  std::weak_ptr<engine::Image> button = f.close;
-  f.close->onTap = [&panel, &game, button](const engine::TapEvent&) {
-    if (auto b = button.lock()) game.click(b);
-    engine::runtime().after(100, [&panel] { panel.hide(); }, panel.group);
-    return true;
-  };
+  if (!onClose) onClose = [&panel] { panel.hide(); };
+  onPress(game, f.close, {}, std::move(onClose), panel.group);
   return f;
 }
 

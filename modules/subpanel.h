@@ -41,13 +41,17 @@ struct SheetFrame {
   std::shared_ptr<engine::Image> popup;
   std::shared_ptr<engine::Image> close;
 };
-// Press feedback on a button and its labels; the action runs 100 ms later,
-// unless the owner has gone by then.
+// A button acts this long after it is pressed, once its press has shown.
+inline constexpr double kPressDelayMs = 100;
+
+// Press feedback on a button and its labels; the action runs kPressDelayMs
+// later, unless the owner has gone by then.
 void onPress(Game& game, const std::shared_ptr<engine::DisplayObject>& button,
              std::vector<std::shared_ptr<engine::DisplayObject>> labels, std::function<void()> action,
              const engine::ObjectRef& owner);
 
+// The close button hides the panel, or runs `onClose` when one is given.
 SheetFrame buildSheetFrame(SubPanel& panel, Game& game, const std::string& namePrefix, const std::string& closeName,
-                           bool keepTouch);
+                           bool keepTouch, std::function<void()> onClose = nullptr);
 
 }  // namespace kz

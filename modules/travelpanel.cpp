@@ -11,7 +11,6 @@ namespace kz {
 
 namespace {
 
-constexpr double kPressDelayMs = 100;
 // The heading stands under the close button, so a long one never runs into it.
 constexpr double kHeadingY = -520;
 constexpr double kWindowHeight = 1000;

@@ -24,16 +24,6 @@ constexpr int kBossCount = 10;            // the menu shows bosses 1 to 10 only
 constexpr int kBossFrame = 2;
 constexpr double kBossScale = 2;
 
-std::shared_ptr<engine::Image> placedImage(engine::Group& parent, const std::string& path, double x, double y,
-                                           double scale, const std::string& name) {
-  auto image = engine::newImage(parent, path);
-  image->x = x;
-  image->y = y;
-  image->setScale(scale);
-  image->name = name;
-  return image;
-}
-
 std::shared_ptr<engine::Text> label(engine::Group& parent, const std::string& text, double x, double y,
                                     double size, const std::string& name) {
   auto t = engine::newText(parent, text, x, y, size);

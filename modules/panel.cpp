@@ -58,10 +58,7 @@ bool startLevel(Entities& world, Game& game, int level) {
 Panel::Panel(Entities& world, Game& game) : group(engine::newGroup(*world.group)), world_(world), game_(game) {
   group->name = "panel";
   group->alpha = 0;
-  background = engine::newRect(*group, game.cx, game.cy, 2 * game.cw, 2 * game.ch);
-  background->setFillColor(0, 0, 0, 0.5);
-  background->onTap = [](const engine::TapEvent&) { return true; };
-  background->onTouch = [](const engine::TouchEvent&) { return true; };
+  background = newDimmer(*group, game, 0.5, false);
   popup = engine::newImage(*group, "images/paper.png");
   popup->x = game.cx;
   popup->y = game.cy;

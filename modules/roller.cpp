@@ -65,10 +65,7 @@ Roller::Roller(engine::Group& parent, Entities& /*world*/, Game& g)
       sBallBoxData(*g.lang),
       group(engine::newGroup(parent)) {
   group->name = "roller";
-  background = engine::newRect(*group, game.cx, game.cy, 2 * game.cw, 2 * game.ch);
-  background->setFillColor(0, 0, 0, 0.8);
-  background->onTap = [](const engine::TapEvent&) { return true; };
-  background->onTouch = [](const engine::TouchEvent&) { return true; };
+  background = newDimmer(*group, game, 0.8, false);
   background->isVisible = false;
   background->name = "rollerDimmer";
   buildStrip();

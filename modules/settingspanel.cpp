@@ -18,15 +18,6 @@ const char* const kControllers[3] = {"touch", "button", "tilt"};
 
 void setYellow(engine::Text& text) { text.setFillColor(1, 0.85, 0.1); }
 
-std::shared_ptr<engine::Image> placedImage(engine::Group& parent, const std::string& path, double x, double y,
-                                           const std::string& name) {
-  auto image = engine::newImage(parent, path);
-  image->x = x;
-  image->y = y;
-  image->name = name;
-  return image;
-}
-
 }  // namespace
 
 void SettingsPanel::VolumeRow::edit(double v) {
@@ -74,7 +65,7 @@ void SettingsPanel::buildRow(VolumeRow& row, const std::string& kind, double y, 
   row.muted = &muted;
   row.trackLeft = game.cx - 150;
   row.trackRight = game.cx + 350;
-  row.icon = placedImage(*group, "images/" + kind + ".png", game.cx - 330, y, kind);
+  row.icon = placedImage(*group, "images/" + kind + ".png", game.cx - 330, y, 1, kind);
   row.icon->setScale(0.75);
   row.icon->onTap = [this, &row](const engine::TapEvent&) {
     toggleMute(row);
@@ -84,7 +75,7 @@ void SettingsPanel::buildRow(VolumeRow& row, const std::string& kind, double y, 
   row.line->setFillColor(0.9, 0.1, 0.1);
   row.line->rotation = -45;
   row.line->name = kind + "Line";
-  row.progressBG = placedImage(*group, "images/progress_bg.png", game.cx + 100, y, kind + "ProgressBG");
+  row.progressBG = placedImage(*group, "images/progress_bg.png", game.cx + 100, y, 1, kind + "ProgressBG");
   row.progress = engine::newGroup(*group);
   row.progress->name = kind + "Progress";
   auto sheet = engine::newImageSheet("images/progress.png", 7, 48, kSegments);
@@ -95,7 +86,7 @@ void SettingsPanel::buildRow(VolumeRow& row, const std::string& kind, double y, 
     segment->xScale = 0.75;
     row.segments.push_back(segment);
   }
-  row.slider = placedImage(*group, "images/slider.png", row.trackRight, y, kind + "Slider");
+  row.slider = placedImage(*group, "images/slider.png", row.trackRight, y, 1, kind + "Slider");
   row.slider->onTouch = [this, &row](const engine::TouchEvent& event) {
     dragKnob(row, event);
     return true;
@@ -144,8 +135,8 @@ void SettingsPanel::buildSwitch(Switch& s, const std::string& text, double y, co
   setYellow(*s.label);
   s.group = engine::newGroup(*group);
   s.group->name = name + "Switch";
-  s.on = placedImage(*s.group, "images/on.png", game.cx + 310, y, name + "on");
-  s.off = placedImage(*s.group, "images/off.png", game.cx + 310, y, name + "off");
+  s.on = placedImage(*s.group, "images/on.png", game.cx + 310, y, 1, name + "on");
+  s.off = placedImage(*s.group, "images/off.png", game.cx + 310, y, 1, name + "off");
   s.set(state);
   s.group->onTap = [onTap = std::move(onTap)](const engine::TapEvent&) {
     onTap();
@@ -168,8 +159,8 @@ void SettingsPanel::buildControllers(double y) {
       chooseController(controller);
       return true;
     };
-    radio.off = placedImage(*group, "images/radio_off.png", x, radioY, "");
-    radio.on = placedImage(*group, "images/radio_on.png", x, radioY, controller + "RadioOn");
+    radio.off = placedImage(*group, "images/radio_off.png", x, radioY, 1, "");
+    radio.on = placedImage(*group, "images/radio_on.png", x, radioY, 1, controller + "RadioOn");
     radio.label = engine::newText(*group, game.text(controller), x, radioY + 85, 40);
     radio.label->name = controller + "RadioText";
     setYellow(*radio.label);

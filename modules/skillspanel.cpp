@@ -38,15 +38,6 @@ const engine::Color kPurple{0.9f, 0, 0.9f, 1};
 const engine::Color kPaleYellow{1, 1, 0.5f, 1};
 const engine::Color kYellow{1, 1, 0, 1};
 
-std::shared_ptr<engine::Image> placedImage(engine::Group& parent, const std::string& path, double x, double y,
-                                           double scale) {
-  auto image = engine::newImage(parent, path);
-  image->x = x;
-  image->y = y;
-  image->setScale(scale);
-  return image;
-}
-
 // A circle with a black word on it, as the level and info badges are.
 std::shared_ptr<engine::Group> badge(engine::Group& parent, double x, double y, engine::Color colour,
                                      const std::string& word, std::shared_ptr<engine::Circle>& circle,
@@ -68,15 +59,7 @@ InfoPopup buildInfoPopup(engine::Group& parent, Game& game, const std::string& n
   popup.group = engine::newGroup(parent);
   popup.group->isVisible = false;
   popup.group->name = name;
-  auto dimmer = engine::newRect(*popup.group, game.cx, game.cy, 2 * game.cw, 2 * game.ch);
-  dimmer->setFillColor(0, 0, 0, 0.5);
-  dimmer->onTap = [](const engine::TapEvent&) { return true; };
-  std::weak_ptr<engine::Rect> weakDimmer = dimmer;
-  dimmer->onTouch = [weakDimmer](const engine::TouchEvent& event) {
-    if (event.phase == engine::TouchPhase::began)
-      if (auto d = weakDimmer.lock()) engine::runtime().setFocus(d, event.id);
-    return true;
-  };
+  newDimmer(*popup.group, game, 0.5, true);
   // The paper lies on its side: 1300 × 1000 at three quarters.
   auto paper = placedImage(*popup.group, "images/paper.png", game.cx, game.cy, 0.75);
   paper->rotation = -90;
@@ -429,12 +412,8 @@ void SkillsPanel::update(double ms) {
   tray->alpha = trayAlpha_;
   for (auto& slot : slots) slot->alpha = trayAlpha_;
   const int points = world.player->abilities->upgradePoints;
-  if (points != shownPoints_ || game.lang != shownLang_) {
-    shownPoints_ = points;
-    shownLang_ = game.lang;
-    pointsText->setText(game.text("upgrade_points") + ": " + std::to_string(points));
-    points == 0 ? pointsText->setFillColor(0.6, 0, 0) : pointsText->setFillColor(0, 0.6, 0);
-  }
+  pointsText->setText(game.text("upgrade_points") + ": " + std::to_string(points));
+  points == 0 ? pointsText->setFillColor(0.6, 0, 0) : pointsText->setFillColor(0, 0.6, 0);
   placeTrayIcons();
   for (int id = 16; id >= 1; --id) refreshNode(node(id), record(id));
   group->toFront();

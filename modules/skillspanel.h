@@ -117,8 +117,6 @@ class SkillsPanel : public SubPanel {
   double dragOffset_ = 0;
   double trayAlpha_ = 0;
   // The points line is rebuilt only when the points or the language change.
-  int shownPoints_ = -1;
-  const void* shownLang_ = nullptr;
 };
 
 }  // namespace kz

@@ -42,20 +42,35 @@ void onPress(Game& game, const std::shared_ptr<engine::DisplayObject>& button,
   };
 }
 
+std::shared_ptr<engine::Image> placedImage(engine::Group& parent, const std::string& path, double x, double y,
+                                           double scale, const std::string& name) {
+  auto image = engine::newImage(parent, path);
+  image->x = x;
+  image->y = y;
+  image->setScale(scale);
+  image->name = name;
+  return image;
+}
+
+std::shared_ptr<engine::Rect> newDimmer(engine::Group& parent, Game& game, double opacity, bool keepTouch) {
+  auto dimmer = engine::newRect(parent, game.cx, game.cy, 2 * game.cw, 2 * game.ch);
+  dimmer->setFillColor(0, 0, 0, opacity);
+  dimmer->onTap = [](const engine::TapEvent&) { return true; };
+  std::weak_ptr<engine::Rect> weak = dimmer;
+  dimmer->onTouch = [weak, keepTouch](const engine::TouchEvent& event) {
+    if (keepTouch && event.phase == engine::TouchPhase::began)
+      if (auto d = weak.lock()) engine::runtime().setFocus(d, event.id);
+    return true;
+  };
+  return dimmer;
+}
+
 SheetFrame buildSheetFrame(SubPanel& panel, Game& game, const std::string& namePrefix, const std::string& closeName,
                            bool keepTouch, std::function<void()> onClose) {
   SheetFrame f;
   engine::Group& group = *panel.group;
-  f.background = engine::newRect(group, game.cx, game.cy, 2 * game.cw, 2 * game.ch);
-  f.background->setFillColor(0, 0, 0, 0.5);
+  f.background = newDimmer(group, game, 0.5, keepTouch);
   f.background->name = namePrefix + "Background";
-  f.background->onTap = [](const engine::TapEvent&) { return true; };
-  std::weak_ptr<engine::Rect> dimmer = f.background;
-  f.background->onTouch = [dimmer, keepTouch](const engine::TouchEvent& event) {
-    if (keepTouch && event.phase == engine::TouchPhase::began)
-      if (auto d = dimmer.lock()) engine::runtime().setFocus(d, event.id);
-    return true;
-  };
   f.popup = engine::newImage(group, "images/paper.png");
   f.popup->x = game.cx;
   f.popup->y = game.cy;

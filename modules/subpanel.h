@@ -50,6 +50,14 @@ void onPress(Game& game, const std::shared_ptr<engine::DisplayObject>& button,
              std::vector<std::shared_ptr<engine::DisplayObject>> labels, std::function<void()> action,
              const engine::ObjectRef& owner);
 
+// An image at (x, y), scaled and named.
+std::shared_ptr<engine::Image> placedImage(engine::Group& parent, const std::string& path, double x, double y,
+                                           double scale = 1, const std::string& name = "");
+
+// A screen-wide dark rect that swallows the taps and touches of what lies
+// behind it; with `keepTouch`, a touch that starts on it stays with it.
+std::shared_ptr<engine::Rect> newDimmer(engine::Group& parent, Game& game, double opacity, bool keepTouch);
+
 // The close button hides the panel, or runs `onClose` when one is given.
 SheetFrame buildSheetFrame(SubPanel& panel, Game& game, const std::string& namePrefix, const std::string& closeName,
                            bool keepTouch, std::function<void()> onClose = nullptr);

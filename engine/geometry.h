@@ -24,6 +24,7 @@ struct Bounds {
   double width() const { return xMax - xMin; }
   double height() const { return yMax - yMin; }
   bool contains(double x, double y) const { return x >= xMin && x < xMax && y >= yMin && y < yMax; }
+  Vec2 centre() const { return {(xMin + xMax) / 2, (yMin + yMax) / 2}; }
   void include(double x, double y);
   void include(const Bounds& other);
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/app.h"
+#include "engine/geometry.h"
 #include "engine/log.h"
 #include "engine/runtime.h"
 #include "engine/textfield.h"
@@ -24,13 +25,7 @@ constexpr int kReactionFrames = 3;  // in a fight it looks again every 50 ms, as
 // passives that keep it alive in between.
 constexpr std::array kLearningOrder{1, 9, 4, 10, 2, 3, 11, 12, 13, 5, 6, 7, 14, 15, 8};
 
-struct Box {
-  double xMin, yMin, xMax, yMax;
-  double cx() const { return (xMin + xMax) / 2; }
-  double cy() const { return (yMin + yMax) / 2; }
-};
-
-Box boxOf(const nlohmann::json& o) {
+engine::Bounds boxOf(const nlohmann::json& o) {
   double x = o.value("xMin", 0.0), y = o.value("yMin", 0.0);
   return {x, y, x + o.value("width", 0.0), y + o.value("height", 0.0)};
 }
@@ -178,7 +173,7 @@ bool Autopilot::spendPoints(const View& view) {
     failed_[size_t(id)] = true;
     return true;
   }
-  double x = boxOf(*circle).cx();
+  double x = boxOf(*circle).centre().x;
   if (x < 0 || x > game_.cw) return tap(view, x < 0 ? "pageLeft" : "pageRight");
   const std::string upgrade = "upgradeButton" + std::to_string(id);
   if (selected_ != id) {
@@ -209,15 +204,15 @@ void Autopilot::pickLevel(const View& view) {
     wait(10);
     return;
   }
-  Box p = boxOf(*platform), w = boxOf(*window);
-  if (p.cy() < w.yMin + 100 || p.cy() > w.yMax - 100) {
+  engine::Bounds p = boxOf(*platform), w = boxOf(*window);
+  if (p.centre().y < w.yMin + 100 || p.centre().y > w.yMax - 100) {
     // Off the visible part of the map: drag it into view.
-    double dy = std::clamp(w.cy() - p.cy(), -500.0, 500.0);
-    drag(w.cx(), w.cy(), 0, dy);
+    double dy = std::clamp(w.centre().y - p.centre().y, -500.0, 500.0);
+    drag(w.centre().x, w.centre().y, 0, dy);
     wait(10);
     return;
   }
-  tapAt(p.cx(), p.cy());
+  tapAt(p.centre().x, p.centre().y);
   wait(kAfterTap);
 }
 
@@ -245,25 +240,25 @@ void Autopilot::steer(const View& view) {
   double px = view.state["player"].value("x", game_.cx);
   double best = -1, target = px;
   // An immune enemy's health reads IMMUNE: shots at it are wasted.
-  std::vector<Box> immune;
+  std::vector<engine::Bounds> immune;
   const std::string immuneText = game_.text("immune");
   for (const auto& o : view.objects)
     if (o.value("name", "") == "enemyHealth" && o.value("text", "") == immuneText && o.contains("width"))
       immune.push_back(boxOf(o));
-  auto isImmune = [&immune](const Box& b) {
-    return std::any_of(immune.begin(), immune.end(), [&b](const Box& t) {
-      return t.cx() > b.xMin && t.cx() < b.xMax && t.cy() > b.yMin && t.cy() < b.yMax;
+  auto isImmune = [&immune](const engine::Bounds& b) {
+    return std::any_of(immune.begin(), immune.end(), [&b](const engine::Bounds& t) {
+      return b.contains(t.centre().x, t.centre().y);
     });
   };
   for (const auto& o : view.objects) {
     const std::string name = o.value("name", "");
     if ((name != "enemy" && name != "boss") || !o.contains("width")) continue;
-    Box b = boxOf(o);
+    engine::Bounds b = boxOf(o);
     if (isImmune(b)) continue;
-    double distance = std::abs(b.cx() - px) + (game_.ch - b.cy()) * 0.2;
+    double distance = std::abs(b.centre().x - px) + (game_.ch - b.centre().y) * 0.2;
     if (best < 0 || distance < best) {
       best = distance;
-      target = b.cx();
+      target = b.centre().x;
     }
   }
   int side = target > px + kSteerDeadZone ? 1 : target < px - kSteerDeadZone ? -1 : 0;
@@ -289,8 +284,8 @@ void Autopilot::holdSide(int side) {
 bool Autopilot::tap(const View& view, const std::string& name) {
   const nlohmann::json* o = view.find(name);
   if (!o) return false;
-  Box b = boxOf(*o);
-  tapAt(b.cx(), b.cy());
+  engine::Bounds b = boxOf(*o);
+  tapAt(b.centre().x, b.centre().y);
   wait(kAfterTap);
   return true;
 }

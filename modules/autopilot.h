@@ -14,7 +14,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/geometry.h"
 
 namespace kz {
 

@@ -66,10 +66,7 @@ struct GameFixture : ::testing::Test {
     return -1;
   }
   bool shown(const std::string& name) { return engine::findNamed(name) != nullptr; }
-  static engine::Vec2 centre(const engine::DisplayObject& object) {
-    auto b = object.contentBounds();
-    return {(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
-  }
+  static engine::Vec2 centre(const engine::DisplayObject& object) { return object.contentBounds().centre(); }
   // A player's tap on the front-most shown object of that name: the finger
   // goes down and up, then the tap. False when nothing of that name shows.
   bool tapNamed(const std::string& name) {

@@ -46,8 +46,8 @@ class MarketTest : public GameFixture {
     GameFixture::TearDown();
   }
   static engine::TapEvent centre(const engine::DisplayObject& object) {
-    auto b = object.contentBounds();
-    return {(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
+    auto c = object.contentBounds().centre();
+    return {c.x, c.y};
   }
   bool tap(const std::string& name) {
     auto object = engine::findNamed(name);

@@ -242,9 +242,7 @@ class App {
 
 App::~App() = default;
 
-std::filesystem::path App::dataDir() const {
-  return o_.dataDir.empty() ? defaultDataDir() : std::filesystem::path(o_.dataDir);
-}
+std::filesystem::path App::dataDir() const { return dataDirOrDefault(o_.dataDir); }
 
 bool App::openWindow() {
   return window_.open(hooks_.name, loadWindowSettings(dataDir()), kContentWidth, kContentHeight);
@@ -535,9 +533,8 @@ std::filesystem::path chooseAssetRoot(const AppOptions& o, const GameHooks& hook
   std::string named = o.assetDir;
   const char* env = hooks.assetDirVariable.empty() ? nullptr : std::getenv(hooks.assetDirVariable.c_str());
   if (named.empty() && env) named = env;
-  std::error_code ec;
   if (!named.empty()) {
-    if (std::filesystem::is_directory(std::filesystem::path(named) / "images", ec)) return named;
+    if (holdsAssets(named)) return named;
     log("ERROR: no game assets in " + named + " (it has no images directory); using those beside the program");
   }
   return findAssetRoot(programPath(argv0));

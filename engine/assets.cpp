@@ -64,13 +64,18 @@ bool ttfReady() {
 
 void setAssetRoot(const std::filesystem::path& root) { rootPath() = root; }
 
+bool holdsAssets(const std::filesystem::path& dir) {
+  std::error_code ec;
+  return std::filesystem::is_directory(dir / "images", ec);
+}
+
 std::filesystem::path findAssetRoot(const std::filesystem::path& executable) {
   std::error_code ec;
   auto dir = std::filesystem::canonical(executable, ec).parent_path();
   if (ec) dir = std::filesystem::absolute(executable).parent_path();
   for (const auto& candidate :
        {dir / "assets", dir / ".." / "share" / "korvel-zamra", std::filesystem::path(KZ_INSTALL_ASSET_DIR)}) {
-    if (std::filesystem::exists(candidate / "images", ec)) return candidate;
+    if (holdsAssets(candidate)) return candidate;
   }
   return std::filesystem::current_path();
 }

@@ -17,6 +17,8 @@ namespace engine {
 // <dir>/assets; installed: <dir>/../share/korvel-zamra), else the current directory.
 void setAssetRoot(const std::filesystem::path& root);
 std::filesystem::path findAssetRoot(const std::filesystem::path& executable);
+// Whether the directory holds the game's pictures.
+bool holdsAssets(const std::filesystem::path& dir);
 const std::filesystem::path& assetRoot();
 std::filesystem::path assetPath(const std::string& relative);
 

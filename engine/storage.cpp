@@ -28,15 +28,19 @@ bool Storage::hasCabinet(const std::string& cabinet) const { return cabinets_.co
 
 namespace {
 
+// A file is written as ".NAME." and six random characters beside it, then
+// renamed over it.
+std::string temporaryPrefix(const std::filesystem::path& path) { return "." + path.filename().string() + "."; }
+constexpr size_t kTemporarySuffix = 6;
+
 // A write cut short (the process killed between making its temporary file
-// and renaming it) leaves ".NAME.XXXXXX" behind; the next load clears it away.
+// and renaming it) leaves one behind; the next load clears it away.
 void removeLeftoverTemporaries(const std::filesystem::path& path) {
-  const std::string prefix = "." + path.filename().string() + ".";
-  constexpr size_t kSuffix = 6;
+  const std::string prefix = temporaryPrefix(path);
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(path.parent_path(), ec)) {
     const std::string name = entry.path().filename().string();
-    if (name.size() == prefix.size() + kSuffix && name.starts_with(prefix) && entry.is_regular_file(ec))
+    if (name.size() == prefix.size() + kTemporarySuffix && name.starts_with(prefix) && entry.is_regular_file(ec))
       std::filesystem::remove(entry.path(), ec);
   }
 }
@@ -101,7 +105,7 @@ bool Storage::save(const std::string& cabinet) {
 void Storage::clearAll() { cabinets_.clear(); }
 
 bool writeFileAtomically(const std::filesystem::path& path, const std::string& contents) {
-  std::string tmpl = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
+  std::string tmpl = (path.parent_path() / (temporaryPrefix(path) + std::string(kTemporarySuffix, 'X'))).string();
   std::vector<char> name(tmpl.begin(), tmpl.end());
   name.push_back('\0');
   int fd = mkstemp(name.data());
@@ -135,6 +139,10 @@ std::filesystem::path defaultDataDir() {
   std::filesystem::path p(pref);
   SDL_free(pref);
   return p;
+}
+
+std::filesystem::path dataDirOrDefault(const std::string& named) {
+  return named.empty() ? defaultDataDir() : std::filesystem::path(named);
 }
 
 }  // namespace engine

@@ -43,5 +43,7 @@ bool writeFileAtomically(const std::filesystem::path& path, const std::string& c
 
 // The platform's per-user directory for the game's files.
 std::filesystem::path defaultDataDir();
+// The directory named, or the per-user one when none is.
+std::filesystem::path dataDirOrDefault(const std::string& named);
 
 }  // namespace engine

@@ -111,8 +111,7 @@ void Game::startGame() {
 
   // The catalogues read their texts from the table, so English comes first.
   setLanguage("en");
-  storage = std::make_unique<engine::Storage>(settings.dataDir.empty() ? engine::defaultDataDir()
-                                                                      : std::filesystem::path(settings.dataDir));
+  storage = std::make_unique<engine::Storage>(engine::dataDirOrDefault(settings.dataDir));
   CharacterData cData(*lang);
   ShootballData sData(*lang);
   database = std::make_unique<Database>(*storage, cData.nameList(), sData.nameList());
@@ -222,13 +221,17 @@ void updateHitFlash(engine::DisplayObject& body, bool& hitAnimate, double& hitDe
   }
 }
 
+namespace {
+constexpr int kFlameFrames = 37;
+}  // namespace
+
 std::shared_ptr<const engine::ImageSheet> flameSheet() {
-  return engine::newImageSheet("images/fireball3.png", 125, 250, 37);
+  return engine::newImageSheet("images/fireball3.png", 125, 250, kFlameFrames);
 }
 
 engine::SpriteSequence flameSequence() {
   engine::SpriteSequence stand{"stand", {}, 1000, 0};
-  for (int frame = 1; frame <= 37; ++frame) stand.frames.push_back(frame);
+  for (int frame = 1; frame <= kFlameFrames; ++frame) stand.frames.push_back(frame);
   return stand;
 }
 

@@ -217,6 +217,9 @@ class App {
   void loseFocus();
   void enterBackground();
   void enterForeground();
+  // Clears one of the two ways of being out of sight (minimised, in the
+  // background); the game resumes once, when neither holds any more.
+  void comeBack(bool& outOfSight);
   void appEvent(const std::string& word);
   void waitForNextFrame();
   void runScript(long long frame, bool inputPhase);
@@ -323,10 +326,7 @@ void App::windowEvent(const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_HIDDEN: minimized_ = true; break;
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_MAXIMIZED:
-    case SDL_WINDOWEVENT_SHOWN:
-      if (minimized_) rt_.system().fireResume();
-      minimized_ = false;
-      break;
+    case SDL_WINDOWEVENT_SHOWN: comeBack(minimized_); break;
     case SDL_WINDOWEVENT_FOCUS_LOST: loseFocus(); break;
     case SDL_WINDOWEVENT_DISPLAY_CHANGED: window_.measureRefresh(); break;
     default: break;
@@ -348,10 +348,12 @@ void App::enterBackground() {
   if (hooks_.enterBackground) hooks_.enterBackground();
 }
 
-void App::enterForeground() {
-  if (!inBackground_) return;
-  inBackground_ = false;
-  rt_.system().fireResume();
+void App::enterForeground() { comeBack(inBackground_); }
+
+void App::comeBack(bool& outOfSight) {
+  const bool wasHidden = minimized_ || inBackground_;
+  outOfSight = false;
+  if (wasHidden && !minimized_ && !inBackground_) rt_.system().fireResume();
 }
 
 void App::appEvent(const std::string& word) {
@@ -430,8 +432,10 @@ double performanceMs() { return double(SDL_GetPerformanceCounter()) * 1000.0 / d
 
 // While nothing is shown (minimised, or in the background) the loop sleeps
 // until an event comes, or ten times a second to keep the clock's work going.
-// Otherwise each frame keeps to the window's period; a driver that claims
-// vsync but does not wait for the display is held to the same period.
+// Otherwise each frame keeps to the window's period. With vsync the display
+// paces the frames and the timer only holds back a driver that claims vsync
+// but does not wait: it aims a tenth short of the period, so a refresh rate
+// rounded down (59 for 59.94 Hz) never makes a frame miss its vsync.
 void App::waitForNextFrame() {
   constexpr int kIdleWaitMs = 100;
   if (minimized_ || inBackground_) {
@@ -439,9 +443,9 @@ void App::waitForNextFrame() {
     nextFrameAt_ = performanceMs();
     return;
   }
-  double period = window_.framePeriodMs();
-  double now = performanceMs();
-  nextFrameAt_ += period;
+  const double period = window_.framePeriodMs();
+  const double now = performanceMs();
+  nextFrameAt_ += window_.vsync() ? 0.9 * period : period;
   if (nextFrameAt_ < now - period) nextFrameAt_ = now;  // far behind: no rush of frames to catch up
   if (nextFrameAt_ > now) SDL_Delay(Uint32(nextFrameAt_ - now));
 }

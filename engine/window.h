@@ -45,6 +45,8 @@ class Window {
 
   // Milliseconds a frame should last: the display's refresh period, or 60 Hz without vsync.
   double framePeriodMs() const { return framePeriodMs_; }
+  // Whether presenting waits for the display (as the driver claims).
+  bool vsync() const { return vsync_; }
   // Called when the window moves to another display.
   void measureRefresh();
 

@@ -5,9 +5,10 @@
 
 #include "engine/app.h"
 #include "engine/log.h"
-#include "modules/autopilot.h"
-#include "modules/bench.h"
-#include "modules/game.h"
+#include "engine/storage.h"
+#include "modules/core/game.h"
+#include "modules/drivers/autopilot.h"
+#include "modules/drivers/bench.h"
 
 #ifndef KZ_AD_SDK_KEY
 #define KZ_AD_SDK_KEY ""
@@ -18,15 +19,21 @@
 #ifndef KZ_VERSION
 #define KZ_VERSION "0"
 #endif
+#ifndef KZ_INSTALL_ASSET_DIR
+#define KZ_INSTALL_ASSET_DIR ""
+#endif
 
 int main(int argc, char** argv) {
   std::unique_ptr<kz::Game> game;
   engine::GameHooks hooks;
   hooks.name = "Korvel Zamra";
   hooks.version = KZ_VERSION;
+  hooks.dirName = "korvel-zamra";
+  hooks.installedAssetDir = KZ_INSTALL_ASSET_DIR;
   hooks.assetDirVariable = "KORVEL_ZAMRA_ASSETS";
-  hooks.start = [&game](const engine::AppOptions& options) {
-    game = std::make_unique<kz::Game>(kz::GameSettings{options.dataDir, KZ_AD_SDK_KEY, KZ_WEB_ADDRESS, options.headless});
+  hooks.start = [&game, &hooks](const engine::AppOptions& options) {
+    std::string dataDir = engine::dataDirOrDefault(options.dataDir, hooks.dirName).string();
+    game = std::make_unique<kz::Game>(kz::GameSettings{dataDir, KZ_AD_SDK_KEY, KZ_WEB_ADDRESS, options.headless});
     game->startGame();
   };
   hooks.dumpState = [&game] { return game ? game->dumpState() : nlohmann::json::object(); };

@@ -245,7 +245,7 @@ class App {
 
 App::~App() = default;
 
-std::filesystem::path App::dataDir() const { return dataDirOrDefault(o_.dataDir); }
+std::filesystem::path App::dataDir() const { return dataDirOrDefault(o_.dataDir, hooks_.dirName); }
 
 bool App::openWindow() {
   return window_.open(hooks_.name, loadWindowSettings(dataDir()), kContentWidth, kContentHeight);
@@ -541,7 +541,7 @@ std::filesystem::path chooseAssetRoot(const AppOptions& o, const GameHooks& hook
     if (holdsAssets(named)) return named;
     log("ERROR: no game assets in " + named + " (it has no images directory); using those beside the program");
   }
-  return findAssetRoot(programPath(argv0));
+  return findAssetRoot(programPath(argv0), hooks.dirName, hooks.installedAssetDir);
 }
 
 }  // namespace

@@ -40,6 +40,11 @@ std::string usageText(const std::string& program);
 struct GameHooks {
   std::string name = "game";
   std::string version = "0";
+  // The folder name of the app's per-user data and of its installed assets
+  // (<prefix>/share/<dirName>).
+  std::string dirName = "game";
+  // Where an installed build keeps its assets (empty: only beside the program).
+  std::string installedAssetDir;
   // The environment variable that may name the asset directory (empty: none).
   std::string assetDirVariable;
   // Builds the game into the runtime's stage. Called once, before the first frame.

@@ -9,9 +9,6 @@
 
 #include "engine/log.h"
 
-#ifndef KZ_INSTALL_ASSET_DIR
-#define KZ_INSTALL_ASSET_DIR "/usr/local/share/korvel-zamra"
-#endif
 
 namespace engine {
 
@@ -69,13 +66,13 @@ bool holdsAssets(const std::filesystem::path& dir) {
   return std::filesystem::is_directory(dir / "images", ec);
 }
 
-std::filesystem::path findAssetRoot(const std::filesystem::path& executable) {
+std::filesystem::path findAssetRoot(const std::filesystem::path& executable, const std::string& appDirName,
+                                    const std::filesystem::path& installedDir) {
   std::error_code ec;
   auto dir = std::filesystem::canonical(executable, ec).parent_path();
   if (ec) dir = std::filesystem::absolute(executable).parent_path();
-  for (const auto& candidate :
-       {dir / "assets", dir / ".." / "share" / "korvel-zamra", std::filesystem::path(KZ_INSTALL_ASSET_DIR)}) {
-    if (holdsAssets(candidate)) return candidate;
+  for (const auto& candidate : {dir / "assets", dir / ".." / "share" / appDirName, installedDir}) {
+    if (!candidate.empty() && holdsAssets(candidate)) return candidate;
   }
   return std::filesystem::current_path();
 }

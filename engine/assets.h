@@ -14,9 +14,11 @@ typedef struct _TTF_Font TTF_Font;
 namespace engine {
 
 // The asset root: set explicitly, else found beside the binary (build tree:
-// <dir>/assets; installed: <dir>/../share/korvel-zamra), else the current directory.
+// <dir>/assets; installed: <dir>/../share/<appDirName>, or the installed
+// directory named), else the current directory.
 void setAssetRoot(const std::filesystem::path& root);
-std::filesystem::path findAssetRoot(const std::filesystem::path& executable);
+std::filesystem::path findAssetRoot(const std::filesystem::path& executable, const std::string& appDirName,
+                                    const std::filesystem::path& installedDir);
 // Whether the directory holds the game's pictures.
 bool holdsAssets(const std::filesystem::path& dir);
 const std::filesystem::path& assetRoot();

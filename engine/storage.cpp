@@ -133,16 +133,16 @@ bool writeFileAtomically(const std::filesystem::path& path, const std::string& c
   return true;
 }
 
-std::filesystem::path defaultDataDir() {
-  char* pref = SDL_GetPrefPath("", "korvel-zamra");
+std::filesystem::path defaultDataDir(const std::string& appDirName) {
+  char* pref = SDL_GetPrefPath("", appDirName.c_str());
   if (!pref) return std::filesystem::current_path();
   std::filesystem::path p(pref);
   SDL_free(pref);
   return p;
 }
 
-std::filesystem::path dataDirOrDefault(const std::string& named) {
-  return named.empty() ? defaultDataDir() : std::filesystem::path(named);
+std::filesystem::path dataDirOrDefault(const std::string& named, const std::string& appDirName) {
+  return named.empty() ? defaultDataDir(appDirName) : std::filesystem::path(named);
 }
 
 }  // namespace engine

@@ -41,9 +41,9 @@ class Storage {
 // directory, fsync and rename; returns false with nothing changed on failure.
 bool writeFileAtomically(const std::filesystem::path& path, const std::string& contents);
 
-// The platform's per-user directory for the game's files.
-std::filesystem::path defaultDataDir();
-// The directory named, or the per-user one when none is.
-std::filesystem::path dataDirOrDefault(const std::string& named);
+// The platform's per-user directory for an app's files, by the app's folder name.
+std::filesystem::path defaultDataDir(const std::string& appDirName);
+// The directory named, or the app's per-user one when none is.
+std::filesystem::path dataDirOrDefault(const std::string& named, const std::string& appDirName);
 
 }  // namespace engine

@@ -1,7 +1,7 @@
 #include "langs/lang.h"
 
 #include "engine/log.h"
-#include "modules/format.h"
+#include "modules/core/format.h"
 
 namespace kz {
 

@@ -7,9 +7,9 @@
 #include "engine/script.h"
 #include "engine/storage.h"
 #include "langs/lang.h"
-#include "modules/CharacterData.h"
-#include "modules/ShootballData.h"
-#include "modules/data.h"
+#include "modules/combat/CharacterData.h"
+#include "modules/combat/ShootballData.h"
+#include "modules/core/data.h"
 
 namespace kzfuzz {
 

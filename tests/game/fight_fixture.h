@@ -6,13 +6,13 @@
 #include <memory>
 #include <vector>
 
-#include "game_fixture.h"
-#include "modules/abilities.h"
-#include "modules/character.h"
-#include "modules/fighter.h"
-#include "modules/hud.h"
-#include "modules/mortality.h"
-#include "modules/shootballs.h"
+#include "game/game_fixture.h"
+#include "modules/combat/abilities.h"
+#include "modules/combat/character.h"
+#include "modules/combat/fighter.h"
+#include "modules/combat/hud.h"
+#include "modules/combat/mortality.h"
+#include "modules/combat/shootballs.h"
 
 // Faces down and fires down like the boss; records what hits it.
 class TestFighter : public kz::Fighter {

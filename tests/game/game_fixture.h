@@ -12,11 +12,11 @@
 #include "engine/app.h"
 #include "engine/assets.h"
 #include "engine/services.h"
-#include "modules/entities.h"
-#include "modules/game.h"
-#include "modules/panel.h"
-#include "modules/player.h"
-#include "modules/skills.h"
+#include "modules/core/entities.h"
+#include "modules/core/game.h"
+#include "modules/panels/panel.h"
+#include "modules/combat/player.h"
+#include "modules/skills/skills.h"
 
 struct GameFixture : ::testing::Test {
   // Most tests play past the title screen; those about it keep it.

@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "langs/lang.h"
-#include "modules/CharacterData.h"
+#include "modules/combat/CharacterData.h"
 #include "scenario/scenario.h"
 
 namespace fs = std::filesystem;

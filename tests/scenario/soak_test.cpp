@@ -17,7 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "modules/data.h"
+#include "modules/core/data.h"
 #include "scenario/scenario.h"
 
 namespace fs = std::filesystem;

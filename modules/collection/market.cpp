@@ -1,0 +1,413 @@
+#include "modules/collection/market.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/log.h"
+#include "engine/runtime.h"
+#include "modules/core/adshow.h"
+#include "modules/collection/boxes.h"
+#include "modules/collection/cards.h"
+#include "modules/collection/collection.h"
+#include "modules/core/entities.h"
+#include "modules/core/format.h"
+#include "modules/core/game.h"
+#include "modules/collection/roller.h"
+#include "modules/collection/storage1panel.h"
+#include "modules/collection/storage2panel.h"
+#include "modules/panels/subpanel.h"
+
+namespace kz {
+
+namespace {
+
+constexpr double kTabWidth = 1080, kTabHeight = 1440;
+constexpr double kTabRise = 100;  // the tab window's centre above the screen's
+constexpr double kListHeight = 1240;
+constexpr double kListY = (kListHeight - kTabHeight) / 2;  // the list window's centre in its tab
+constexpr double kTitleY = 620;
+constexpr double kMarkX = 440;
+constexpr double kSwipeMin = 50;  // a shorter swipe returns to the shown tab
+constexpr double kSwipeMs = 100;
+constexpr double kQuickReleaseMs = 50;  // a release this soon after a move glides on
+constexpr double kGlideMs = 500;
+constexpr double kGlideFactor = 1.2;
+
+constexpr double kBoxListLowest = -1460;
+constexpr double kBoxColumn = 275, kBoxRow = 450, kBoxFirstRow = -405;
+constexpr double kBoxScale = 0.5;
+constexpr double kBoxNameWidth = 440;  // a long name takes two lines inside the tab's frame
+constexpr double kCardColumn = 260, kCardRow = 420, kCardFirstRow = -395;
+constexpr double kCardWidth = 500, kCardHeight = 400;
+constexpr double kItemHeight = 500;  // a tile or card with room to spare
+// The ball sits in the flame's head, which the half turn brings to the top.
+constexpr double kBallY = -90, kFlameHead = 94;
+
+constexpr const char* kAdKind = "rewardedVideo";
+
+// Character and shootball lists: two cards a row, the lowest position showing the last row.
+double cardListLowest(int cards) {
+  const int rows = (cards + 1) / 2;
+  return std::min(0.0, -kCardRow * rows + 1230);
+}
+
+std::shared_ptr<engine::Text> placedText(engine::Group& parent, const std::string& text, double x, double y,
+                                         double size, double anchorX = 0.5) {
+  auto t = engine::newText(parent, text, x, y, size);
+  t->anchorX = anchorX;
+  return t;
+}
+
+}  // namespace
+
+Market::Market(engine::Group& /*owner*/, Entities& world, Game& g)
+    : game(g), charData(*g.lang), sballData(*g.lang), group(engine::newGroup(*world.group)) {
+  group->name = "market";
+  group->alpha = 0;
+  background = engine::newImage(*group, "images/market_bg.png", game.cw, game.ch);
+  background->x = game.cx;
+  background->y = game.cy;
+  background->onTap = [](const engine::TapEvent&) { return true; };
+  background->onTouch = [](const engine::TouchEvent&) { return true; };
+  buildTabs();
+  buildButtons();
+  buildBalance();
+  storage1Panel = std::make_unique<Storage1Panel>(*group, world, game);
+  storage2Panel = std::make_unique<Storage2Panel>(*group, world, game);
+  storage1Panel->other = storage2Panel.get();
+  storage2Panel->other = storage1Panel.get();
+  roller = std::make_unique<Roller>(*group, world, game);
+}
+
+Market::~Market() { group->removeSelf(); }
+
+void Market::show() { group->alpha = 1; }
+
+void Market::hide() { group->alpha = 0; }
+
+// ---------------------------------------------------------------- Buttons and balance
+
+void Market::onPress(const std::shared_ptr<engine::DisplayObject>& button,
+                     std::vector<std::shared_ptr<engine::DisplayObject>> parts, std::function<void()> action) {
+  kz::onPress(game, button, std::move(parts), std::move(action), group);
+}
+
+void Market::buildButtons() {
+  const double bottom = game.ch;
+  backButton = engine::newImage(*group, "images/back.png");
+  backButton->x = 120;
+  backButton->y = bottom - 150;
+  backButton->name = "marketBack";
+  onPress(backButton, {}, [this] { close(); });
+
+  giftButton = engine::newImage(*group, "images/gift.png");
+  giftButton->x = game.cw - 120;
+  giftButton->y = bottom - 150;
+  giftButton->alpha = 0.5;
+  giftButton->name = "marketGift";
+  onPress(giftButton, {}, [this] { game.notify(game.text("ne")); });
+
+  storageButton = engine::newImage(*group, "images/panel.png");
+  storageButton->x = game.cx;
+  storageButton->y = bottom - 255;
+  storageButton->name = "marketStorage";
+  storageButtonText = engine::newText(*group, game.text("storage"), game.cx, storageButton->y, 70);
+  storageButtonText->fill = kLabelYellow;
+  onPress(storageButton, {storageButtonText}, [this] { storage1Panel->show(); });
+
+  adButton = engine::newImage(*group, "images/panel.png");
+  adButton->yScale = 0.8;
+  adButton->x = game.cx;
+  adButton->y = bottom - 80;
+  adButton->name = "marketAd";
+  adButtonText = engine::newText(*group, game.text("watch_ad"), game.cx, adButton->y, 50);
+  adButtonText->fill = kLabelYellow;
+  onPress(adButton, {adButtonText}, [this] {
+    game.adTag = "market";
+    adshow(game, kAdKind);
+  });
+}
+
+void Market::buildBalance() {
+  // A dark plate keeps the yellow figures readable over the awning.
+  auto plate = engine::newRect(*group, game.cw - 300, 80, 520, 110);
+  plate->cornerRadius = 55;
+  plate->setFillColor(0, 0, 0, 0.55);
+  korvelCoinImage = engine::newImage(*group, "images/kc.png");
+  korvelCoinImage->setScale(0.075);
+  korvelCoinImage->x = game.cw - 80;
+  korvelCoinImage->y = 80;
+  korvelCoinValue = placedText(*group, "", korvelCoinImage->x - 80, korvelCoinImage->y, 80, 1);
+  korvelCoinValue->fill = kLabelYellow;
+  korvelCoinValue->name = "marketBalance";
+}
+
+// ---------------------------------------------------------------- Tabs and lists
+
+void Market::buildTabs() {
+  tabs.window = engine::newContainer(*group, kTabWidth, kTabHeight);
+  tabs.window->x = game.cx;
+  tabs.window->y = game.cy - kTabRise;
+  tabs.panel = engine::newGroup(*tabs.window);
+  tabs.panel->name = "marketTabs";
+  tabs.panel->onTouch = [this](const engine::TouchEvent& event) {
+    swipeTabs(event);
+    return true;
+  };
+  buildList(tabs.boxes, buildTab(1, "lucky_boxes"), kBoxListLowest).panel->name = "marketBoxes";
+  for (const Box& box : boxLineUp()) buildBoxTile(box);
+
+  // The starters are never sold: they come with every save, or from boxes.
+  const int firstCharacter = 3, firstShootball = 2;
+  buildList(tabs.chars, buildTab(2, "characters"), cardListLowest(charData.count() - firstCharacter + 1)).panel->name =
+      "marketCharacters";
+  for (int row = firstCharacter; row <= charData.count(); ++row) buildCharacterCard(row, row - firstCharacter);
+  buildList(tabs.sballs, buildTab(3, "shootballs"), cardListLowest(sballData.count() - firstShootball + 1))
+      .panel->name = "marketShootballs";
+  for (int row = firstShootball; row <= sballData.count(); ++row) buildShootballCard(row, row - firstShootball);
+}
+
+engine::Group& Market::buildTab(int tab, const std::string& titleKey) {
+  auto& page = tabs.pages[size_t(tab - 1)];
+  page = engine::newGroup(*tabs.panel);
+  page->x = tabX(tab);
+  engine::newImage(*page, "images/market_panel.png", kTabWidth, kTabHeight);
+  auto title = engine::newText(*page, game.text(titleKey), 0, kTitleY, 80);
+  title->fill = kLabelYellow;
+  title->name = "marketTab" + std::to_string(tab);
+  if (tab > 1) engine::newText(*page, "<", -kMarkX, kTitleY - 5, 100)->fill = kLabelYellow;
+  if (tab < 3) engine::newText(*page, ">", kMarkX, kTitleY - 5, 100)->fill = kLabelYellow;
+  return *page;
+}
+
+Market::List& Market::buildList(List& list, engine::Group& page, double lowest) {
+  list.lowest = lowest;
+  list.window = engine::newContainer(page, kTabWidth, kListHeight);
+  list.window->y = kListY;
+  list.panel = engine::newGroup(*list.window);
+  // The backing spans the whole list, so a drag anywhere in the window moves it.
+  list.backing = engine::newRect(*list.panel, 0, -lowest / 2, kTabWidth, kListHeight - lowest);
+  list.backing->setFillColor(0, 0, 0, 0);
+  list.backing->onTouch = [this, &list](const engine::TouchEvent& event) {
+    dragList(list, event);
+    return true;
+  };
+  return list;
+}
+
+// Only what can be seen is drawn: a tab beside the window, and a tile or card
+// scrolled out of its list's window, stay hidden until they come into view.
+void Market::hideOutOfView() {
+  const std::array<List*, 3> lists{&tabs.boxes, &tabs.chars, &tabs.sballs};
+  for (int tab = 1; tab <= 3; ++tab) {
+    engine::Group& page = *tabs.pages[size_t(tab - 1)];
+    page.isVisible = std::abs(tabs.panel->x + page.x) < kTabWidth;
+    if (!page.isVisible) continue;
+    const List& list = *lists[size_t(tab - 1)];
+    for (const auto& [key, item] : list.list)
+      item->isVisible = std::abs(list.panel->y + item->y) < (kListHeight + kItemHeight) / 2;
+  }
+}
+
+void Market::swipeTabs(const engine::TouchEvent& event) {
+  auto& rt = engine::runtime();
+  engine::Group& strip = *tabs.panel;
+  auto held = [this, &event] { return std::clamp(event.x - tabs.grab, tabLocation(3), tabLocation(1)); };
+  switch (event.phase) {
+    case engine::TouchPhase::began:
+      rt.cancelTransitionsOf(strip);
+      tabs.grab = event.x - strip.x;
+      rt.setFocus(tabs.panel, event.id);
+      break;
+    case engine::TouchPhase::moved:
+      strip.x = held();
+      break;
+    case engine::TouchPhase::ended:
+    case engine::TouchPhase::cancelled: {
+      strip.x = held();
+      const double swiped = event.x - event.xStart;
+      if (swiped < -kSwipeMin && tabs.curTab < 3) ++tabs.curTab;
+      if (swiped > kSwipeMin && tabs.curTab > 1) --tabs.curTab;
+      engine::Tween glide;
+      glide.time = kSwipeMs;
+      glide.x = tabLocation(tabs.curTab);
+      rt.transitionTo(tabs.panel, glide);
+      break;
+    }
+  }
+}
+
+void Market::dragList(List& list, const engine::TouchEvent& event) {
+  auto& rt = engine::runtime();
+  engine::Group& panel = *list.panel;
+  auto held = [&list](double y) { return std::clamp(y, list.lowest, 0.0); };
+  switch (event.phase) {
+    case engine::TouchPhase::began:
+      // A glide still running stops under the finger, on every list.
+      rt.cancelTransitionsOf(panel);
+      list.grab = event.y - panel.y;
+      list.lastMoveMs = rt.now();
+      rt.setFocus(list.backing, event.id);
+      break;
+    case engine::TouchPhase::moved:
+      panel.y = held(event.y - list.grab);
+      list.lastMoveMs = rt.now();
+      break;
+    case engine::TouchPhase::ended:
+    case engine::TouchPhase::cancelled:
+      if (rt.now() - list.lastMoveMs < kQuickReleaseMs) {
+        engine::Tween glide;
+        glide.time = kGlideMs;
+        glide.y = held(panel.y + kGlideFactor * (event.y - event.yStart));
+        rt.transitionTo(list.panel, glide);
+      } else {
+        panel.y = held(event.y - list.grab);
+      }
+      break;
+  }
+}
+
+// ---------------------------------------------------------------- Tiles and cards
+
+void Market::buildBoxTile(const Box& box) {
+  const int index = box.number - 1;
+  auto tile = engine::newGroup(*tabs.boxes.panel);
+  tile->x = (index % 2 == 0 ? -1 : 1) * kBoxColumn;
+  tile->y = kBoxFirstRow + kBoxRow * (index / 2);
+  tabs.boxes.list[box.number] = tile;
+  auto image = engine::newImage(*tile, box.sheet(), 1);
+  image->setScale(kBoxScale);
+  image->y = -70;
+  image->name = "box" + std::to_string(box.number);
+  onPress(image, {}, [this, number = box.number] { askBox(number); });
+  auto name = engine::newText(*tile, game.text(box.nameKey), 0, 85, 30, kBoxNameWidth, engine::TextAlign::center);
+  name->anchorY = 0;  // a second line grows downward, toward the price
+  name->fill = kLabelYellow;
+  auto bar = engine::newRect(*tile, 0, 200, 250, 50);
+  bar->setFillColor(0, 0, 0, 0.75);
+  newPriceTag(*tile, box.price, 35)->y = 200;
+}
+
+std::shared_ptr<engine::Group> Market::buildCard(List& list, int key, int index, const std::string& rarity) {
+  auto card = engine::newGroup(*list.panel);
+  card->x = (index % 2 == 0 ? -1 : 1) * kCardColumn;
+  card->y = kCardFirstRow + kCardRow * (index / 2);
+  list.list[key] = card;
+  auto shape = engine::newRoundedRect(*card, 0, 0, kCardWidth, kCardHeight, 15);
+  engine::Color colour = rarityColor(rarity, RarityGreen::Market);
+  colour.a = 0.5;
+  shape->fill = colour;
+  // A tap on the card beside its button does nothing.
+  shape->onTap = [](const engine::TapEvent&) { return true; };
+  placedText(*card, rarityLabel(*game.lang, rarity), kCardWidth / 2 - 15, -kCardHeight / 2 + 30, 30, 1);
+  return card;
+}
+
+void Market::buildCharacterCard(int row, int index) {
+  auto card = buildCard(tabs.chars, row, index, charData.rarity(row));
+  auto icon = engine::newImage(*card, charData.iconPath(row));
+  icon->setScale(1.5);
+  icon->x = -125;
+  icon->y = -40;
+  placedText(*card, charData.name(row), -125, 135, 45);
+  placedText(*card, charData.gender(row), -kCardWidth / 2 + 20, -kCardHeight / 2 + 35, 50, 0);
+  auto bonus =
+      engine::newText(*card, charData.bonus(row), 125, -kCardHeight / 2 + 60, 20, 250, engine::TextAlign::left);
+  bonus->anchorY = 0;
+  buildBuyButton(*card, "characterBuy" + std::to_string(row), characterPrice(charData, row), [this, row] { askCharacter(row); });
+}
+
+void Market::buildShootballCard(int row, int index) {
+  auto card = buildCard(tabs.sballs, row, index, sballData.rarity(row));
+  auto flame = newFlameTrail(*card, sballData.color(row));
+  flame->rotation = 180;
+  flame->setScale(1.25);
+  flame->x = -125;
+  flame->y = kBallY + kFlameHead;
+  flame->play();
+  auto ball = engine::newImage(*card, sballData.imagePath(row));
+  ball->setScale(1.25);
+  ball->x = -125;
+  ball->y = kBallY;
+  placedText(*card, sballData.name(row), -125, 135, 40);
+  placedText(*card, tierLine(*game.lang, sballData.tier(row)), -kCardWidth / 2 + 20, -kCardHeight / 2 + 30, 30, 0);
+  auto bonus =
+      engine::newText(*card, sballData.bonus(row), 125, -kCardHeight / 2 + 60, 20, 250, engine::TextAlign::left);
+  bonus->anchorY = 0;
+  buildBuyButton(*card, "shootballBuy" + std::to_string(row), shootballPrice(sballData, row), [this, row] { askShootball(row); });
+}
+
+void Market::buildBuyButton(engine::Group& card, const std::string& name, double price, std::function<void()> ask) {
+  const double x = kCardWidth / 2 - 130, y = kCardHeight / 2 - 98;
+  auto button = engine::newRoundedRect(card, x, y, 245, 180, 15);
+  button->setFillColor(0, 0, 0);
+  button->name = name;
+  auto text = engine::newText(card, game.text("purchase"), x, y - 40, 35);
+  text->fill = kLabelYellow;
+  auto priceGroup = newPriceTag(card, price, 35);
+  priceGroup->x = x;
+  priceGroup->y = y + 40;
+  onPress(button, {text, priceGroup}, std::move(ask));
+}
+
+// ---------------------------------------------------------------- Purchases
+
+void Market::askPurchase(const std::string& name, double price, std::function<void()> grant) {
+  std::weak_ptr<engine::Group> market = group;
+  game.yesno(
+      purchaseQuestion(*game.lang, name, price), 50,
+      [this, market, price, grant] {
+        auto g = market.lock();
+        if (!g || !g->alive()) return;  // the market closed while the question stood
+        // A second question answered while a box rolls would pay for nothing.
+        if (roller->busy()) return;
+        if (payKorvelCoin(game, price)) grant();
+      },
+      nullptr);
+}
+
+void Market::grantItem(std::map<std::string, bool>& owned, const std::string& name) {
+  if (giveItem(game, owned, name)) game.notify(unlockNotice(*game.lang, name), 50, 160);
+  game.notify(game.text("purchase_success"));
+}
+
+void Market::askCharacter(int row) {
+  const std::string name = charData.name(row);
+  askPurchase(name, characterPrice(charData, row), [this, name] { grantItem(game.data.characters, name); });
+}
+
+void Market::askShootball(int row) {
+  const std::string name = sballData.name(row);
+  askPurchase(name, shootballPrice(sballData, row), [this, name] { grantItem(game.data.shootballs, name); });
+}
+
+void Market::askBox(int boxNumber) {
+  const auto& boxes = boxLineUp();
+  auto box = std::find_if(boxes.begin(), boxes.end(), [boxNumber](const Box& b) { return b.number == boxNumber; });
+  if (box == boxes.end()) {
+    engine::log("ERROR: the market has no box " + std::to_string(boxNumber));
+    return;
+  }
+  askPurchase(game.text(box->nameKey), box->price,
+              [this, type = std::string(box->type), rowOrTier = box->rowOrTier] { roller->openBox(type, rowOrTier); });
+}
+
+// ---------------------------------------------------------------- Frame and closing
+
+void Market::update(double ms) {
+  storage1Panel->update(ms);
+  storage2Panel->update(ms);
+  korvelCoinValue->setText(dottedNumber(std::floor(game.data.korvelCoin)));
+  hideOutOfView();
+  roller->update(ms);
+}
+
+void Market::close() {
+  auto closed = onClose;  // the owner lets go of the market in it
+  hide();
+  group->removeSelf();
+  game.stage = "panel";
+  if (closed) closed();
+}
+
+}  // namespace kz

@@ -1,0 +1,186 @@
+#include "modules/collection/storagepanel.h"
+
+#include "engine/log.h"
+#include "engine/runtime.h"
+#include "modules/collection/collection.h"
+#include "modules/core/game.h"
+#include "modules/panels/subpanel.h"
+
+namespace kz {
+
+namespace {
+
+constexpr double kSwitchRise = 525;
+constexpr double kSwitchWidth = 350, kSwitchHeight = 100, kSwitchRadius = 50;
+constexpr double kSwitchGap = 10;
+constexpr double kOtherLabel = 0.5;  // the label of the panel not shown
+constexpr double kSaleWidth = 550, kSaleHeight = 150, kSaleRadius = 20;
+constexpr double kSaleGap = 20;
+
+void setBrown(engine::Shape& shape) { shape.setFillColor(0.4, 0.2, 0); }
+void setYellow(engine::Text& text) { text.setFillColor(1, 0.85, 0.1); }
+
+}  // namespace
+
+StoragePanel::StoragePanel(engine::Group& parent, Game& g, int kind, const std::string& emptyKey)
+    : SubPanel(parent), game(g), kind_(kind), name_("storage" + std::to_string(kind)) {
+  group->name = name_ + "Panel";
+  SheetFrame frame = buildSheetFrame(*this, game, name_, name_ + "Close", true);
+  background = frame.background;
+  popup = frame.popup;
+  close = frame.close;
+  const double offset = (kSwitchWidth + kSwitchGap) / 2;
+  charactersSwitch = buildSwitch(1, "characters", game.cx - offset);
+  shootballsSwitch = buildSwitch(2, "shootballs", game.cx + offset);
+  emptyText = engine::newText(*group, game.text(emptyKey), game.cx, game.cy, 30);
+  emptyText->setFillColor(0.8, 0.8, 0);
+  emptyText->name = name_ + "Empty";
+}
+
+StoragePanel::SwitchButton StoragePanel::buildSwitch(int kind, const std::string& textKey, double x) {
+  const double y = game.cy - kSwitchRise;
+  SwitchButton b;
+  b.bar = engine::newRoundedRect(*group, x, y, kSwitchWidth, kSwitchHeight, kSwitchRadius);
+  setBrown(*b.bar);
+  b.bar->name = textKey + "Switch";
+  b.bar->onTap = [this, kind](const engine::TapEvent&) {
+    switchTo(kind);
+    return true;
+  };
+  b.label = engine::newText(*group, game.text(textKey), x, y, 35);
+  setYellow(*b.label);
+  b.label->alpha = kind == kind_ ? 1 : kOtherLabel;
+  return b;
+}
+
+void StoragePanel::buildGrid(int catalogueItems, double rise) {
+  grid = std::make_unique<CardGrid>(*group, game, lowestPosition(catalogueItems, rise), name_);
+  emptyText->toFront();
+  close->toFront();
+}
+
+void StoragePanel::switchTo(int kind) {
+  if (kind == kind_) return;
+  if (!other) {
+    engine::logOnce("storage: no other storage panel to switch to");
+    return;
+  }
+  other->show();
+  hide();
+}
+
+void StoragePanel::show() {
+  showing = true;
+  showDelay = 0;
+  group->alpha = 1;
+  group->toFront();
+  createList();
+}
+
+void StoragePanel::hide() {
+  closeSale();
+  emptyList();
+  SubPanel::hide();
+}
+
+void StoragePanel::update(double /*ms*/) {
+  if (showing) group->alpha = 1;
+  emptyText->isVisible = count == 0;
+  group->toFront();
+}
+
+void StoragePanel::createList() {
+  emptyList();
+  for (int row = 1; row <= items(); ++row) {
+    int copies = game.data.spare(itemName(row));
+    if (copies <= 0) continue;
+    ItemCard c = newItemCard(*grid->panel, row);
+    c.setCorner("x" + std::to_string(copies));
+    grid->place(*c.group, ++count);
+    c.group->name = name_ + "Item" + std::to_string(count);
+    c.group->onTap = [this, row](const engine::TapEvent&) {
+      openSale(row);
+      return true;
+    };
+    if (c.flame) c.flame->play();
+    list.push_back(std::move(c));
+  }
+}
+
+void StoragePanel::emptyList() {
+  for (ItemCard& c : list) {
+    if (c.flame) c.flame->pause();
+    c.group->removeSelf();
+  }
+  list.clear();
+  count = 0;
+}
+
+void StoragePanel::openSale(int row) {
+  closeSale();
+  saleWindow = engine::newGroup(*group);
+  saleWindow->name = "saleWindow";
+  // A tap beside the buttons closes the window; nothing under it moves.
+  auto layer = engine::newRect(*saleWindow, game.cx, game.cy, game.cw, game.ch);
+  layer->setFillColor(0, 0, 0, 0);
+  layer->name = "saleLayer";
+  layer->onTap = [this](const engine::TapEvent&) {
+    closeSale();
+    return true;
+  };
+  layer->onTouch = [](const engine::TouchEvent&) { return true; };
+  auto window = engine::newImage(*saleWindow, "images/window.png");
+  window->x = game.cx;
+  window->y = game.cy;
+  window->name = "saleImage";
+  const double one = salePayment(price(row)), all = salePayment(price(row), game.data.spare(itemName(row)));
+  const double step = (kSaleHeight + kSaleGap) / 2;
+  sellOne = buildSaleButton(*saleWindow, game.text("sell_one"), one, game.cy - step, "sellOne",
+                            [this, row] { sell(row, false); });
+  sellAll = buildSaleButton(*saleWindow, game.text("sell_all"), all, game.cy + step, "sellAll",
+                            [this, row] { sell(row, true); });
+  for (const auto& part : saleWindow->children())
+    if (part != layer) game.click(part);
+}
+
+StoragePanel::SaleButton StoragePanel::buildSaleButton(engine::Group& window, const std::string& word,
+                                                       double payment, double y, const std::string& name,
+                                                       std::function<void()> action) {
+  SaleButton b;
+  b.bar = engine::newRoundedRect(window, game.cx, y, kSaleWidth, kSaleHeight, kSaleRadius);
+  setBrown(*b.bar);
+  b.bar->name = name;
+  b.label = engine::newText(window, word, game.cx, y - 28, 60);
+  setYellow(*b.label);
+  b.label->name = name + "Text";
+  b.gain = newPriceTag(window, payment, 40, "+");
+  b.gain->x = game.cx;
+  b.gain->y = y + 38;
+  b.gain->name = name + "Gain";
+  onPress(game, b.bar, {b.label}, std::move(action), group);
+  return b;
+}
+
+void StoragePanel::closeSale() {
+  if (!saleWindow) return;
+  saleWindow->removeSelf();
+  saleWindow.reset();
+  sellOne = {};
+  sellAll = {};
+}
+
+void StoragePanel::sell(int row, bool all) {
+  const std::string& name = itemName(row);
+  const int copies = game.data.spare(name);
+  if (copies <= 0) return;  // sold out in the meantime
+  closeSale();
+  const int sold = all ? copies : 1;
+  game.data.storage[name] = copies - sold;
+  game.data.korvelCoin += salePayment(price(row), sold);
+  // The list is rebuilt with the new counts, unless the panel was closed meanwhile.
+  if (!showing) return;
+  hide();
+  show();
+}
+
+}  // namespace kz

@@ -1,0 +1,44 @@
+#include "modules/combat/burn.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/log.h"
+
+namespace kz {
+
+namespace {
+constexpr double kTickMs = 200;
+constexpr double kBurnMs = 5000;  // 25 ticks
+}  // namespace
+
+void Burn::start(double percent) {
+  if (burning) return;
+  if (!std::isfinite(percent) || percent < 0) {
+    engine::log("burn: a share of " + std::to_string(percent) + " % is not a burn; nothing burns");
+    return;
+  }
+  burning = true;
+  burnDelay = kTickMs;
+  burnTime = kBurnMs;
+  burnDamage = percent;
+}
+
+void Burn::update(double ms, double maxHealth, const std::function<void(double damage)>& tick) {
+  if (!burning) return;
+  if (burnTime <= 0) {
+    burning = false;
+    return;
+  }
+  if (burnDelay > 0) {
+    burnDelay -= ms;
+    return;
+  }
+  // The state moves on before the tick: a tick that kills may take the target away.
+  burnDelay = kTickMs;
+  burnTime -= kTickMs;
+  burning = burnTime > 0;
+  tick(maxHealth / 100 * burnDamage);
+}
+
+}  // namespace kz

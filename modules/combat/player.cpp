@@ -1,0 +1,281 @@
+#include "modules/combat/player.h"
+
+#include <cmath>
+
+#include "modules/combat/abilities.h"
+#include "modules/combat/boss.h"
+#include "modules/combat/character.h"
+#include "modules/combat/emitters.h"
+#include "modules/core/entities.h"
+#include "modules/combat/hud.h"
+#include "modules/combat/indicator.h"
+#include "modules/combat/mortality.h"
+#include "modules/combat/shootballs.h"
+#include "modules/skills/skills.h"
+#include "modules/combat/touchmovement.h"
+
+namespace kz {
+
+namespace {
+constexpr int kLaser = 10, kFlame = 13, kRage = 15, kShootballer = 16;
+}
+
+Player::Player(Game& g, Entities& w) : Fighter(g, w), charData(*g.lang) {}
+
+Player::~Player() = default;
+
+void Player::loadLook() {
+  int row = game.data.curCharacter;
+  bodyImage = charData.spritePath(row);
+  bodyIcon = charData.iconPath(row);
+  ballID = std::clamp(game.data.curShootball, 1, sballData.count());
+  ballIcon = "images/Shootballs/Shootball_" + std::to_string(ballID) + ".png";
+}
+
+std::shared_ptr<Player> Player::create(Game& game, Entities& world) {
+  auto p = std::make_shared<Player>(game, world);
+  p->group->name = "playerGroup";
+  p->loadLook();
+  p->shootballDir = -1;
+  p->bodyStandSequence = "standup";
+  p->character = std::make_unique<Character>(*p, world, game);
+  p->mortality = std::make_unique<Mortality>([raw = p.get()] { raw->die(); });
+  p->abilities = std::make_unique<Abilities>(*p, game);
+  p->hud = std::make_unique<Hud>(*p, world, game);
+  p->skillSet = std::make_unique<Skills>(*p, world, game);
+  p->shootballs = std::make_unique<Shootballs>(*p, game);
+  p->touchMovement = std::make_unique<TouchMovement>(*world.group, *p, game);
+  p->legendary = engine::newEmitter(*world.group, emitters().legendary);
+  p->legendary->stop();
+  p->dieEmitter = engine::newEmitter(*world.group, emitters().die);
+  p->dieEmitter->stop();
+  p->name = game.data.playerName;
+  p->visible = false;
+  game.insert(p);
+  std::weak_ptr<Player> weak = p;
+  engine::runtime().addFrameListener(
+      [weak](double) {
+        if (auto self = weak.lock()) self->frame();
+      },
+      p->group);
+  return p;
+}
+
+double Player::rageFactor() const {
+  const auto& rage = skillSet->skill(kRage);
+  return rage.active ? rageFactorAt(rage.level) : 1;
+}
+
+void Player::spawn() {
+  reviveAmount = 1;
+  touchMovement->forgetAll();
+  world.background->y = world.backgroundRestY();
+  world.korvel->y = world.korvelRestY();
+  lastXP = abilities->curXP;
+  lastKorvelCoin = game.data.korvelCoin;
+  shootballs->removeAll();
+  died = false;
+  visible = true;
+  character->body->alpha = 1;
+  shootDelay = 1000;
+  skillSet->resetSpells();
+  abilities->updateStats();
+  abilities->refill();
+  character->group->x = game.cw / 2;
+  character->group->y = game.ch - 400;
+}
+
+void Player::hit(DamageSource& source) {
+  startHitFlash();
+  Damage d = source.damageCalc();
+  const auto& rage = skillSet->skill(kRage);
+  if (rage.active && rage.evolved) d.amount = 0;
+  indicator(game, std::ceil(d.amount), hitBox().x, hitBox().y, d.crit);
+  takeDamage(d.amount);
+}
+
+void Player::addXP(double amount) {
+  abilities->curXP += amount;
+  abilities->checkLevel();
+  if (abilities->curLevel == 2 && skillSet->skill(1).level == 0 && !world.arrow1.shown())
+    world.startArrow(world.arrow1);
+  game.data.curXP = abilities->curXP;
+  game.data.korvelCoin += amount * 0.05;
+}
+
+void Player::prepareShoot(double ms) {
+  if (!skillSet->skill(kShootballer).active || skillSet->skill(kLaser).active || skillSet->skill(kFlame).active) return;
+  if (shootDelay > 0) {
+    shootDelay -= ms;
+    return;
+  }
+  fire();
+  shootDelay = 1000 / (abilities->shooterSpeed * rageFactor());
+  if (bonusShoot > 0) {
+    shootDelay *= 0.3;
+    --bonusShoot;
+  } else if (engine::runtime().rules().random(1, 100) < abilities->doubleStrikeChance) {
+    shootDelay *= 0.2;
+  }
+}
+
+void Player::die() {
+  game.stage = "adshow";
+  auto endFight = [this] {
+    game.stage = "die";
+    died = true;
+    dieDelay = 1000;
+  };
+  if (reviveAmount <= 0) {
+    endFight();
+    return;
+  }
+  std::weak_ptr<Player> weak = shared_from_this();
+  game.yesno(
+      game.text("died_info"), 50,
+      [weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        --self->reviveAmount;
+        self->mortality->curHealth = self->mortality->maxHealth;
+        self->abilities->curShield = self->abilities->maxShield;
+        self->game.stage = "fight";
+        self->touchMovement->forgetAll();
+      },
+      [weak, endFight] {
+        if (weak.lock()) endFight();
+      });
+}
+
+void Player::acceUpdate(double gx) {
+  if (game.over || game.data.controller != "tilt") return;
+  int g = int(std::floor(gx * 100)) + 5;
+  acceStage = g < -6 ? -1 : g > 6 ? 1 : 0;
+  character->movement.speedX = acceStage * abilities->moveSpeed / 100 * rageFactor();
+}
+
+void Player::walkToNextLevel(double dt) {
+  character->update(dt);
+  auto& m = character->movement;
+  auto& body = *character->group;
+  double rest = world.backgroundRestY();
+  auto scroll = [&] {
+    body.y = game.cy;
+    double step = -m.velY * dt;
+    world.background->y += step;
+    world.korvel->y += step;
+  };
+  if (body.y > game.cy) {
+    // Faster and stretched while low on the screen.
+    if (body.y > game.ch - 500) {
+      m.speedY = -1.25;
+      body.setScale(1 + (-m.velY) / 20);
+    } else {
+      m.speedY = -0.5;
+      body.setScale(1);
+    }
+  } else if (world.background->y < rest + 600) {
+    scroll();
+  } else if (world.background->y < rest + 950) {
+    if (world.background->y < rest + 900) {
+      m.speedY = -1.25;
+      body.setScale(1 + (-m.velY) / 40);
+    } else {
+      m.speedY = -0.5;
+      body.setScale(1);
+    }
+    scroll();
+  } else {
+    m.speedY = 0;
+    m.velY = 0;
+    body.setScale(1);
+    character->setSequence(bodyStandSequence);
+    world.boss->visible = false;
+    game.stage = "paneltoreward";
+    game.level += 1;
+    game.wave = 1;
+    game.over = true;
+  }
+}
+
+void Player::frame() {
+  if (!visible) {
+    group->alpha = 0;
+    return;
+  }
+  group->alpha = 1;
+  double dt = game.dt;
+  double ms = dt * kFrameUnitMs;
+
+  if (charData.rarity(game.data.curCharacter) == "Legendary") {
+    legendary->x = hitBox().x;
+    legendary->y = hitBox().y + 80;
+    legendary->start();
+  } else {
+    legendary->stop();
+  }
+  if (skillSet->skill(1).level > 0 && world.arrow1.shown()) world.stopArrow(world.arrow1);
+  skillSet->update(dt, ms);
+  bool sweeping = skillSet->skill(kLaser).active || skillSet->skill(kFlame).active;
+  moveRightSequence = sweeping ? "walkup" : "right";
+  moveLeftSequence = sweeping ? "walkup" : "left";
+  updateHitFlash(ms);
+
+  const std::string& stage = game.stage;
+  if (stage == "fight") {
+    character->update(dt);
+    abilities->update(ms);
+    prepareShoot(ms);
+    hud->update();
+    touchMovement->update();
+  }
+  if (game.stage == "die") {
+    skillSet->resetSpells();
+    character->setSequence(bodyStandSequence);
+    if (died) {
+      character->body->alpha = std::clamp(dieDelay / 1000, 0.0, 1.0);
+      if (dieDelay <= 0) {
+        dieEmitter->x = character->x();
+        dieEmitter->y = character->y();
+        dieEmitter->start();
+        game.stage = "afterdie";
+        afterDieDelay = 1000;
+      } else {
+        dieDelay -= ms;
+      }
+    }
+  }
+  if (game.stage == "afterdie") {
+    if (afterDieDelay > 0) {
+      afterDieDelay -= ms;
+    } else if (!died) {
+      game.stage = "levelpass";
+      world.korvelDelay = 2000;
+    } else {
+      world.endAttempt();
+      game.wave = 1;
+      game.over = true;
+      game.stage = "paneltoreward";
+    }
+  }
+  if (game.stage == "movecenter") {
+    character->update(dt);
+    auto& m = character->movement;
+    double x = character->x();
+    if (x < game.cx - 32) {
+      m.speedX = 1;
+    } else if (x > game.cx + 32) {
+      m.speedX = -1;
+    } else {
+      m.speedX = 0;
+      m.velX = 0;
+      character->group->x = game.cx;
+      game.stage = "gotonext";
+    }
+  }
+  if (game.stage == "gotonext") walkToNextLevel(dt);
+  if (game.stage == "afterdie" || game.stage == "levelpass" || game.stage == "die" || game.stage == "adshow")
+    hud->update();
+}
+
+}  // namespace kz

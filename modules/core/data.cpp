@@ -1,0 +1,407 @@
+#include "modules/core/data.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/log.h"
+
+namespace kz {
+
+using nlohmann::json;
+
+namespace {
+
+const char* kCabinet = "database";
+const char* kKey = "data";
+
+template <class Array>
+auto& clampedAt(Array& a, int n) {
+  return a[size_t(std::clamp(n, 1, int(a.size())) - 1)];
+}
+
+// Reading a stored record: each reader takes the stored value when it has
+// the right type, else keeps the default and notes the member.
+struct Reader {
+  const json& obj;
+  std::vector<std::string>* problems;
+  std::string prefix;
+
+  void note(const std::string& key) const {
+    if (problems) problems->push_back(prefix + key);
+  }
+  const json* find(const std::string& key) const {
+    if (!obj.is_object()) return nullptr;
+    auto it = obj.find(key);
+    return it == obj.end() ? nullptr : &*it;
+  }
+  void read(const std::string& key, bool& out) const {
+    const json* v = find(key);
+    if (v && v->is_boolean()) out = v->get<bool>();
+    else note(key);
+  }
+  void read(const std::string& key, double& out) const {
+    const json* v = find(key);
+    if (v && v->is_number() && std::isfinite(v->get<double>())) out = v->get<double>();
+    else note(key);
+  }
+  void read(const std::string& key, int& out) const {
+    const json* v = find(key);
+    if (v && v->is_number() && std::isfinite(v->get<double>()) && std::abs(v->get<double>()) < 2e9)
+      out = int(std::lround(v->get<double>()));
+    else note(key);
+  }
+  void read(const std::string& key, std::string& out) const {
+    const json* v = find(key);
+    if (v && v->is_string()) out = v->get<std::string>();
+    else note(key);
+  }
+  template <class T>
+  void readMap(const std::string& key, std::map<std::string, T>& out) const {
+    const json* v = find(key);
+    if (!v || !v->is_object()) {
+      note(key);
+      return;
+    }
+    std::map<std::string, T> read;
+    for (auto it = v->begin(); it != v->end(); ++it) {
+      bool ok = std::is_same_v<T, bool> ? it->is_boolean() : it->is_number();
+      if (!ok) {
+        note(key + "." + it.key());
+        if (auto def = out.find(it.key()); def != out.end()) read.insert(*def);
+        continue;
+      }
+      if constexpr (std::is_same_v<T, bool>) read[it.key()] = it->template get<bool>();
+      else read[it.key()] = int(std::lround(std::clamp(it->template get<double>(), -2e9, 2e9)));
+    }
+    out = std::move(read);
+  }
+};
+
+void readLevels(const Reader& r, std::array<LevelRecord, 12>& levels) {
+  const json* v = r.find("levels");
+  if (!v || !v->is_array()) {
+    r.note("levels");
+    return;
+  }
+  for (size_t i = 0; i < levels.size(); ++i) {
+    std::string name = "levels[" + std::to_string(i + 1) + "]";
+    if (i >= v->size() || !(*v)[i].is_object()) {
+      r.note(name);
+      continue;
+    }
+    Reader lr{(*v)[i], r.problems, name + "."};
+    lr.read("active", levels[i].active);
+    lr.read("passed", levels[i].passed);
+    const json* waves = lr.find("waves");
+    if (!waves || !waves->is_array()) {
+      lr.note("waves");
+      continue;
+    }
+    for (size_t w = 0; w < 5; ++w) {
+      std::string wn = name + ".waves[" + std::to_string(w + 1) + "]";
+      if (w >= waves->size() || !(*waves)[w].is_object()) {
+        r.note(wn);
+        continue;
+      }
+      Reader wr{(*waves)[w], r.problems, wn + "."};
+      wr.read("active", levels[i].waves[w].active);
+      wr.read("passed", levels[i].waves[w].passed);
+    }
+  }
+}
+
+void readSkills(const Reader& r, std::array<SavedSkill, 16>& skills) {
+  const json* v = r.find("skills");
+  if (!v || !v->is_array()) {
+    r.note("skills");
+    return;
+  }
+  for (size_t i = 0; i < skills.size(); ++i) {
+    std::string name = "skills[" + std::to_string(i + 1) + "]";
+    if (i >= v->size() || !(*v)[i].is_object()) {
+      r.note(name);
+      continue;
+    }
+    Reader sr{(*v)[i], r.problems, name + "."};
+    sr.read("level", skills[i].level);
+    skills[i].level = std::max(0, skills[i].level);
+    if (i >= 8) sr.read("evolved", skills[i].evolved);
+  }
+}
+
+void readSelected(const Reader& r, std::array<int, 3>& selected) {
+  const json* v = r.find("selectedSkills");
+  if (!v || !v->is_array()) {
+    r.note("selectedSkills");
+    return;
+  }
+  for (size_t i = 0; i < 3; ++i) {
+    if (i < v->size() && (*v)[i].is_number()) {
+      int id = int(std::lround(std::clamp((*v)[i].get<double>(), -1.0, 100.0)));
+      selected[i] = (id >= 0 && id <= 16) ? id : 0;
+    } else {
+      r.note("selectedSkills[" + std::to_string(i + 1) + "]");
+    }
+  }
+}
+
+const std::vector<std::string> kKnownKeys{
+    "version",    "reset",       "controller",   "soundVolume", "musicVolume",    "muteMusic",    "muteSound",
+    "bonusLuck",  "curLang",     "playerName",   "curLevel",    "curXP",          "upgradePoint", "korvelCoin",
+    "levels",     "skills",      "selectedSkills", "storage",   "curCharacter",   "characters",   "curShootball",
+    "shootballs"};
+
+// Fills in every catalogue name the maps lack with its new-record value.
+void completeMaps(SaveRecord& r, const SaveRecord& fresh) {
+  for (auto& [name, owned] : fresh.characters) r.characters.try_emplace(name, owned);
+  for (auto& [name, owned] : fresh.shootballs) r.shootballs.try_emplace(name, owned);
+  for (auto& [name, count] : fresh.storage) r.storage.try_emplace(name, count);
+}
+
+}  // namespace
+
+WaveRecord& LevelRecord::wave(int n) { return clampedAt(waves, n); }
+const WaveRecord& LevelRecord::wave(int n) const { return clampedAt(waves, n); }
+LevelRecord& SaveRecord::level(int n) { return clampedAt(levels, n); }
+const LevelRecord& SaveRecord::level(int n) const { return clampedAt(levels, n); }
+SavedSkill& SaveRecord::skill(int id) { return clampedAt(skills, id); }
+const SavedSkill& SaveRecord::skill(int id) const { return clampedAt(skills, id); }
+
+bool SaveRecord::owns(const std::map<std::string, bool>& owned, const std::string& name) const {
+  auto it = owned.find(name);
+  return it != owned.end() && it->second;
+}
+
+int SaveRecord::spare(const std::string& name) const {
+  auto it = storage.find(name);
+  return it == storage.end() ? 0 : it->second;
+}
+
+SaveRecord newRecord(const std::vector<std::string>& characterNames, const std::vector<std::string>& shootballNames) {
+  SaveRecord r;
+  for (auto& level : r.levels) level.waves[0].active = true;
+  r.levels[0].active = true;
+  r.skills[15] = {1, true};
+  for (auto& n : characterNames) {
+    r.characters[n] = false;
+    r.storage[n] = 0;
+  }
+  for (auto& n : shootballNames) {
+    r.shootballs[n] = false;
+    r.storage[n] = 0;
+  }
+  r.characters["Vill M"] = true;
+  r.characters["Vill F"] = true;
+  r.shootballs["Sampli"] = true;
+  return r;
+}
+
+json toJson(const SaveRecord& r) {
+  json levels = json::array();
+  for (auto& l : r.levels) {
+    json waves = json::array();
+    for (auto& w : l.waves) waves.push_back({{"active", w.active}, {"passed", w.passed}});
+    levels.push_back({{"active", l.active}, {"passed", l.passed}, {"waves", waves}});
+  }
+  json skills = json::array();
+  for (size_t i = 0; i < r.skills.size(); ++i) {
+    json s{{"level", r.skills[i].level}};
+    if (i >= 8) s["evolved"] = r.skills[i].evolved;
+    skills.push_back(s);
+  }
+  json out = r.unknown.is_object() ? r.unknown : json::object();
+  out.update({{"version", r.version},
+              {"reset", r.reset},
+              {"controller", r.controller},
+              {"soundVolume", r.soundVolume},
+              {"musicVolume", r.musicVolume},
+              {"muteMusic", r.muteMusic},
+              {"muteSound", r.muteSound},
+              {"bonusLuck", r.bonusLuck},
+              {"curLang", r.curLang},
+              {"playerName", r.playerName},
+              {"curLevel", r.curLevel},
+              {"curXP", r.curXP},
+              {"upgradePoint", r.upgradePoint},
+              {"korvelCoin", r.korvelCoin},
+              {"levels", levels},
+              {"skills", skills},
+              {"selectedSkills", r.selectedSkills},
+              {"storage", r.storage},
+              {"curCharacter", r.curCharacter},
+              {"characters", r.characters},
+              {"curShootball", r.curShootball},
+              {"shootballs", r.shootballs}});
+  return out;
+}
+
+SaveRecord fromJson(const json& stored, std::vector<std::string>* problems) {
+  SaveRecord r;
+  // Defaults of a new record for members that cannot be read. The maps
+  // default to empty here; a missing map is completed by the caller's rules.
+  for (auto& level : r.levels) level.waves[0].active = true;
+  r.levels[0].active = true;
+  r.skills[15] = {1, true};
+  Reader rd{stored, problems, ""};
+  rd.read("version", r.version);
+  rd.read("reset", r.reset);
+  rd.read("controller", r.controller);
+  rd.read("soundVolume", r.soundVolume);
+  rd.read("musicVolume", r.musicVolume);
+  rd.read("muteMusic", r.muteMusic);
+  rd.read("muteSound", r.muteSound);
+  rd.read("bonusLuck", r.bonusLuck);
+  rd.read("curLang", r.curLang);
+  rd.read("playerName", r.playerName);
+  rd.read("curLevel", r.curLevel);
+  rd.read("curXP", r.curXP);
+  rd.read("upgradePoint", r.upgradePoint);
+  rd.read("korvelCoin", r.korvelCoin);
+  readLevels(rd, r.levels);
+  readSkills(rd, r.skills);
+  readSelected(rd, r.selectedSkills);
+  rd.readMap("storage", r.storage);
+  rd.read("curCharacter", r.curCharacter);
+  rd.readMap("characters", r.characters);
+  rd.read("curShootball", r.curShootball);
+  rd.readMap("shootballs", r.shootballs);
+  r.soundVolume = std::clamp(r.soundVolume, 0.0, 100.0);
+  r.musicVolume = std::clamp(r.musicVolume, 0.0, 100.0);
+  r.curLevel = std::clamp(r.curLevel, 1, 75);
+  if (stored.is_object())
+    for (auto it = stored.begin(); it != stored.end(); ++it)
+      if (std::find(kKnownKeys.begin(), kKnownKeys.end(), it.key()) == kKnownKeys.end()) r.unknown[it.key()] = *it;
+  return r;
+}
+
+const std::vector<std::string>& oldCharacterOrder() {
+  static const std::vector<std::string> order{"Vill M", "Vill F", "Cloyn",  "Dugoo",  "Hoftin",   "Ivyer",
+                                              "Lizzey", "Loizey", "Museu",  "Nil",    "Yutro",    "Bloyn",
+                                              "Elsyo",  "Jombe",  "Poptal", "Ricon",  "Risoe",    "Tetsy",
+                                              "Yasez",  "Yusony", "Janisero", "Quna"};
+  return order;
+}
+
+SaveRecord migrateRecord(const json& old, const std::vector<std::string>& characterNames,
+                         const std::vector<std::string>& shootballNames) {
+  // Settings and progress come over as they are; the collection maps are rebuilt.
+  json copied = json::object();
+  if (old.is_object())
+    for (auto it = old.begin(); it != old.end(); ++it)
+      if (it.key() != "characters" && it.key() != "shootballs" && it.key() != "storage") copied[it.key()] = *it;
+  std::vector<std::string> ignored;
+  SaveRecord r = fromJson(copied, &ignored);
+  r.version = kDataVersion;
+  r.reset = false;
+  r.bonusLuck = 0;
+  r.characters.clear();
+  r.shootballs.clear();
+  r.storage.clear();
+  r.unknown = json::object();
+
+  bool v23 = old.is_object() && old.contains("version") && old["version"] == "2.3";
+  if (v23) {
+    auto list = [&](const char* key) { return old.contains(key) && old[key].is_array() ? old[key] : json::array(); };
+    json chars = list("characters"), balls = list("shootballs"), store = list("storage");
+    const auto& names = oldCharacterOrder();
+    for (size_t i = 0; i < names.size() && i < chars.size(); ++i)
+      if (chars[i].is_boolean()) r.characters[names[i]] = chars[i].get<bool>();
+    for (size_t i = 0; i < shootballNames.size() && i < balls.size(); ++i)
+      if (balls[i].is_boolean()) r.shootballs[shootballNames[i]] = balls[i].get<bool>();
+    for (size_t i = 0; i < names.size() && i < store.size(); ++i)
+      if (store[i].is_number()) r.storage[names[i]] = int(std::lround(store[i].get<double>()));
+    // A shootball that shares its name with an old character overwrites that count.
+    for (size_t i = 0; i < shootballNames.size() && 22 + i < store.size(); ++i)
+      if (store[22 + i].is_number()) r.storage[shootballNames[i]] = int(std::lround(store[22 + i].get<double>()));
+  }
+  completeMaps(r, newRecord(characterNames, shootballNames));
+  return r;
+}
+
+// ---------------------------------------------------------------- Database
+
+Database::Database(engine::Storage& storage, std::vector<std::string> characterNames,
+                   std::vector<std::string> shootballNames)
+    : storage_(storage), cNames_(std::move(characterNames)), sNames_(std::move(shootballNames)) {}
+
+bool Database::createDatabase() {
+  bool ok = storage_.createCabinet(kCabinet);
+  engine::log(ok ? "Database created!" : "ERROR: Database could not created!");
+  return ok;
+}
+
+bool Database::save(const SaveRecord& record) {
+  storage_.set(kCabinet, kKey, toJson(record));
+  bool ok = storage_.save(kCabinet);
+  engine::log(ok ? "Database saved!" : "ERROR: Database could not saved!");
+  return ok;
+}
+
+std::optional<json> Database::load() {
+  auto result = storage_.load(kCabinet);
+  // A file that cannot be used is kept beside the new one, so a player's
+  // progress is never destroyed silently.
+  auto file = storage_.fileOf(kCabinet);
+  std::error_code ec;
+  if (result == engine::LoadResult::invalid) {
+    std::filesystem::copy_file(file, file.string() + ".bad", std::filesystem::copy_options::overwrite_existing, ec);
+    engine::log("ERROR: database.txt is not valid JSON; kept as database.txt.bad");
+  } else if (result == engine::LoadResult::unreadable) {
+    std::filesystem::rename(file, file.string() + ".bad", ec);
+    engine::log(ec ? "ERROR: database.txt cannot be read or moved aside"
+                   : "ERROR: database.txt cannot be read; moved aside as database.txt.bad");
+  }
+  auto value = storage_.get(kCabinet, kKey);
+  if (value && value->is_object()) return value;
+  engine::log(result == engine::LoadResult::missing ? "ERROR: Database could not loaded!" : "Database loaded!");
+  return std::nullopt;
+}
+
+SaveRecord Database::createNewData() {
+  SaveRecord r = newRecord(cNames_, sNames_);
+  engine::log("New data created!");
+  save(r);
+  return r;
+}
+
+SaveRecord Database::changeData(const json& old) {
+  SaveRecord r = migrateRecord(old, cNames_, sNames_);
+  engine::log("Data changed!");
+  save(r);
+  return r;
+}
+
+SaveRecord Database::getData() {
+  createDatabase();
+  auto stored = load();
+  if (!stored) return createNewData();
+  const json& rec = *stored;
+  if (rec.contains("reset") && rec["reset"] == true) {
+    engine::log("DATA RESETTING...");
+    return createNewData();
+  }
+  bool hasVersion = rec.contains("version") && rec["version"].is_string();
+  engine::log(hasVersion ? "DATA VERSION: " + rec["version"].get<std::string>() : "ERROR: DATA VERSION NOT FOUNDED!");
+  if (!hasVersion || rec["version"] != kDataVersion) return changeData(rec);
+  std::vector<std::string> problems;
+  SaveRecord r = fromJson(rec, &problems);
+  // A missing map gets the new record's; a present one is used as stored.
+  SaveRecord fresh = newRecord(cNames_, sNames_);
+  for (auto key : {"characters", "shootballs", "storage"}) {
+    if (std::find(problems.begin(), problems.end(), key) == problems.end()) continue;
+    if (std::string(key) == "characters") r.characters = fresh.characters;
+    if (std::string(key) == "shootballs") r.shootballs = fresh.shootballs;
+    if (std::string(key) == "storage") r.storage = fresh.storage;
+  }
+  for (auto& p : problems) engine::logOnce("ERROR: save member " + p + " unusable, using the new-record value");
+  return r;
+}
+
+void Database::saveAtExit(const SaveRecord& record) {
+  save(record);
+  storage_.clearAll();
+}
+
+}  // namespace kz

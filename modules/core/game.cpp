@@ -1,0 +1,249 @@
+#include "modules/core/game.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "engine/assets.h"
+#include "engine/log.h"
+#include "modules/combat/CharacterData.h"
+#include "modules/combat/ShootballData.h"
+#include "modules/core/entities.h"
+#include "modules/core/popup.h"
+#include "modules/core/yesno.h"
+
+namespace kz {
+
+namespace {
+constexpr double kThemeRepeatMs = 32500;
+constexpr int kMusicChannel = 1;
+}  // namespace
+
+Game::Game(GameSettings s) : settings(std::move(s)) {}
+
+Game::~Game() = default;
+
+void Game::insert(const std::shared_ptr<Combatant>& object) { objects.push_back(object); }
+
+void Game::remove(const Combatant& object) {
+  auto it = std::find_if(objects.begin(), objects.end(), [&](const auto& w) { return w.lock().get() == &object; });
+  if (it == objects.end()) return;
+  if (auto o = it->lock()) o->destroy();
+  objects.erase(it);
+}
+
+void Game::update(double frameDt) {
+  // An entry may remove itself (or another) while the list is walked; the
+  // copy reuses its room from frame to frame.
+  updating_.assign(objects.begin(), objects.end());
+  for (auto& w : updating_)
+    if (auto o = w.lock()) o->update(frameDt);
+}
+
+void Game::click(const std::shared_ptr<engine::DisplayObject>& object) {
+  if (!object) return;
+  std::erase_if(clickLocked_, [](const auto& w) { return w.expired(); });
+  for (auto& w : clickLocked_)
+    if (w.lock() == object) return;
+  clickLocked_.push_back(object);
+  double sx = object->xScale, sy = object->yScale;
+  object->xScale = 0.9 * sx;
+  object->yScale = 0.9 * sy;
+  std::weak_ptr<engine::DisplayObject> weak = object;
+  auto& rt = engine::runtime();
+  rt.after(50, [weak, sx, sy] {
+    if (auto o = weak.lock()) {
+      o->xScale = 1.1 * sx;
+      o->yScale = 1.1 * sy;
+    }
+  });
+  rt.after(100, [this, weak, sx, sy] {
+    auto o = weak.lock();
+    std::erase_if(clickLocked_, [&](const auto& w) { return w.expired() || w.lock() == o; });
+    if (!o) return;
+    o->xScale = sx;
+    o->yScale = sy;
+  });
+}
+
+double Game::getDeltaTime() {
+  double clock = engine::system().getTimer();
+  double delta = (clock - runtime) / kFrameUnitMs;
+  runtime = clock;
+  return delta;
+}
+
+void Game::loopTheme() {
+  engine::audio().play(kMusicChannel, engine::assetPath("audios/theme.mp3").string(), [this] { loopTheme(); });
+  engine::audio().seek(kMusicChannel, kThemeRepeatMs);
+}
+
+void Game::accelerometer(double gx) {
+  if (entities) entities->acceUpdate(gx);
+}
+
+void Game::notify(const std::string& message, double fontSize, int ticks) { popup(*this, message, fontSize, ticks); }
+
+void Game::yesno(const std::string& question, double fontSize, std::function<void()> yes, std::function<void()> no) {
+  kz::yesno(*this, question, fontSize, std::move(yes), std::move(no));
+}
+
+void Game::setLanguage(const std::string& code) { lang = &textTable(code); }
+
+void Game::applyDisplayMode() {
+  engine::system().setDisplayMode(engine::system().apiLevel() < 19 ? "lowProfile" : "immersiveSticky");
+}
+
+void Game::startGame() {
+  auto& sys = engine::system();
+  sys.activateMultitouch();
+  sys.hideStatusBar();
+  applyDisplayMode();
+  sys.onResume([this] { applyDisplayMode(); });
+
+  over = true;
+  level = 1;
+  wave = 1;
+  waveSpawnDelay = 2500;
+  saveDelay = 5000;
+  stage = "mainmenu";
+  objects.clear();
+
+  // The catalogues read their texts from the table, so English comes first.
+  setLanguage("en");
+  storage = std::make_unique<engine::Storage>(settings.dataDir);
+  CharacterData cData(*lang);
+  ShootballData sData(*lang);
+  database = std::make_unique<Database>(*storage, cData.nameList(), sData.nameList());
+  data = database->getData();
+  sys.onExit([this] { database->saveAtExit(data); });
+  setLanguage(data.curLang);
+
+  numbers = engine::newImageSheet("images/numbers.png", 64, 64, 10);
+  redNumbers = engine::newImageSheet("images/redNumbers.png", 64, 64, 10);
+
+  entities = std::make_unique<Entities>(*this);
+
+  engine::audio().play(kMusicChannel, engine::assetPath("audios/theme.mp3").string(), [this] { loopTheme(); });
+  engine::audio().setVolume(kMusicChannel, 1 - data.musicVolume / 100);
+
+  engine::ads().init([this](const engine::AdEvent& e) { onAdEvent(e); }, settings.adSdkKey, settings.headless,
+                     engine::runtime().stageRef());
+
+  runtime = 0;
+  engine::runtime().addFrameListener([this](double) { frame(); });
+  if (data.controller == "tilt" && sys.hasAccelerometer()) {
+    sys.setAccelerometerInterval(100);
+    sys.onAccelerometer([this](double gx) { accelerometer(gx); });
+  }
+}
+
+namespace {
+
+// Every value the stage machine knows; anything else is a fault worth a line in the log.
+bool knownStage(const std::string& stage) {
+  static const std::array<std::string_view, 16> kStages{
+      "mainmenu",  "panel",     "paneltoprofile", "paneltoreward", "paneltomarket", "paneltosettings",
+      "paneltostorage", "wavespawn", "bossspawn", "fight", "adshow", "die",
+      "afterdie",  "levelpass", "movecenter",     "gotonext"};
+  return std::find(kStages.begin(), kStages.end(), stage) != kStages.end();
+}
+
+}  // namespace
+
+void Game::frame() {
+  if (!knownStage(stage)) engine::logOnce("ERROR: unknown stage \"" + stage + "\"");
+  dt = getDeltaTime();
+  if (saveDelay <= 0) {
+    database->save(data);
+    saveDelay = 5000;
+  } else {
+    saveDelay -= dt * kFrameUnitMs;
+  }
+  update(dt);
+  if (entities) entities->update(dt);
+  engine::audio().setVolume(kMusicChannel, data.muteMusic ? 0 : 1 - data.musicVolume / 100);
+}
+
+void Game::pause() {
+  if (stage == "fight") stage = "panel";
+}
+
+void Game::enterBackground() {
+  if (database) database->save(data);
+}
+
+void Game::onAdEvent(const engine::AdEvent& e) {
+  engine::log("AD EVENT: phase " + e.phase + ", type " + e.type);
+  if (e.phase == "init") {
+    engine::log(e.isError ? "AD SERVICE STARTED WITH AN ERROR" : "AD SERVICE STARTED");
+    engine::ads().load("rewardedVideo");
+  } else if (e.phase == "loaded") {
+    engine::log("AD LOADED: " + e.type);
+  } else if (e.phase == "failed") {
+    engine::log("AD FAILED: " + e.type + ", error " + (e.isError ? "true" : "false") + ", response " + e.response);
+  } else if (e.phase == "displayed") {
+    engine::log("AD SHOWN: " + e.type);
+  } else if (e.phase == "closed") {
+    engine::log("AD CLOSED: " + e.type);
+    engine::ads().load(e.type);
+  } else if (e.phase == "reward") {
+    engine::log("AD REWARD: " + e.type);
+    if (adTag && *adTag == "market") {
+      data.korvelCoin += 250;
+      database->save(data);
+      adTag.reset();
+    }
+  }
+}
+
+void updateHitFlash(engine::DisplayObject& body, bool& hitAnimate, double& hitDelay, double& hitAnimateTime,
+                    double ms) {
+  if (!hitAnimate) {
+    body.x = 0;
+    body.y = 0;
+    body.setFillColor(1, 1, 1);
+    return;
+  }
+  // The shake only looks; it decides nothing.
+  auto& looks = engine::runtime().looks();
+  body.x = looks.random(-5, 5);
+  body.y = looks.random(-5, 5);
+  if (hitDelay > 0) {
+    body.setFillColor(1, 0, 0);
+    hitDelay -= ms;
+  } else if (hitAnimateTime > 0) {
+    double t = 1 - hitAnimateTime / 250;
+    body.setFillColor(1, t, t);
+    hitAnimateTime -= ms;
+  } else {
+    hitAnimate = false;
+  }
+}
+
+namespace {
+constexpr int kFlameFrames = 37;
+}  // namespace
+
+std::shared_ptr<const engine::ImageSheet> flameSheet() {
+  return engine::newImageSheet("images/fireball3.png", 125, 250, kFlameFrames);
+}
+
+engine::SpriteSequence flameSequence() {
+  engine::SpriteSequence stand{"stand", {}, 1000, 0};
+  for (int frame = 1; frame <= kFlameFrames; ++frame) stand.frames.push_back(frame);
+  return stand;
+}
+
+bool projectilesFly(const std::string& stage) {
+  return stage == "fight" || stage == "die" || stage == "afterdie" || stage == "levelpass";
+}
+
+nlohmann::json Game::dumpState() const {
+  nlohmann::json out{{"stage", stage}, {"level", level}, {"wave", wave}, {"over", over}};
+  out["data"] = toJson(data);
+  if (entities) entities->dump(out);
+  return out;
+}
+
+}  // namespace kz

@@ -1,0 +1,142 @@
+#pragma once
+// The one object that stands for the running game: content geometry, the
+// stage, level and wave, the save record and its store, the text table, the
+// combatant registry, the overlays and the frame clock.
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/display.h"
+#include "engine/runtime.h"
+#include "engine/services.h"
+#include "engine/storage.h"
+#include "langs/lang.h"
+#include "modules/core/data.h"
+
+namespace kz {
+
+struct Damage {
+  double amount = 0;
+  bool crit = false;
+};
+
+// Anything that hurts: shootballs, enemy bullets, burn ticks, spell objects.
+// The target asks for the damage when hit and applies its own reductions.
+class DamageSource {
+ public:
+  virtual ~DamageSource() = default;
+  virtual Damage damageCalc() = 0;
+};
+
+// The player, the boss and every enemy: what shootballs and bullets look for.
+class Combatant {
+ public:
+  virtual ~Combatant() = default;
+  virtual void update(double dt) = 0;  // the registry's hook, dt in 60 Hz frame units
+  virtual void destroy() = 0;           // removes its display object
+  // The box hit tests use: its position, with its width and height centred there.
+  virtual engine::DisplayObject& hitBox() = 0;
+  virtual bool isVisible() const = 0;
+  virtual void hit(DamageSource& source) = 0;
+  virtual bool isPlayer() const { return false; }
+};
+
+// A box given by its centre and size overlaps a target's hit box when on both
+// axes the centres are at most half the summed sizes apart; touching counts.
+inline bool boxOverlaps(double x, double y, double width, double height, const engine::DisplayObject& box) {
+  return std::abs(x - box.x) <= (width + box.width()) / 2 && std::abs(y - box.y) <= (height + box.height()) / 2;
+}
+
+// The hit flash of everything that fights: a shake, red for hitDelay ms, then
+// back to white over hitAnimateTime ms.
+void updateHitFlash(engine::DisplayObject& body, bool& hitAnimate, double& hitDelay, double& hitAnimateTime, double ms);
+
+// The flame of every projectile's trail: the sheet's 37 frames in order,
+// played once a second.
+std::shared_ptr<const engine::ImageSheet> flameSheet();
+engine::SpriteSequence flameSequence();
+// Projectiles fly on in these stages, though they hit only in "fight".
+bool projectilesFly(const std::string& stage);
+
+// The playfield world; built by the game at start-up.
+class World {
+ public:
+  virtual ~World() = default;
+  virtual void update(double dt) = 0;
+  virtual void acceUpdate(double gx) = 0;
+  // Adds what the world knows to a headless dump (player, enemies, ...).
+  virtual void dump(nlohmann::json& out) const = 0;
+};
+
+struct GameSettings {
+  std::string dataDir;  // where database.txt lives
+  std::string adSdkKey;
+  std::string webAddress;
+  bool headless = false;  // the advert stand-in answers at once
+};
+
+struct Game {
+  explicit Game(GameSettings settings);
+  ~Game();
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
+
+  double cw = 1080, ch = 1920, cx = 540, cy = 960;
+  bool over = true;
+  int level = 1;
+  int wave = 1;
+  double waveSpawnDelay = 2500;
+  double saveDelay = 5000;
+  std::string stage = "mainmenu";
+  std::vector<std::weak_ptr<Combatant>> objects;
+  const TextTable* lang = nullptr;
+  std::unique_ptr<engine::Storage> storage;
+  std::unique_ptr<Database> database;
+  SaveRecord data;
+  std::shared_ptr<const engine::ImageSheet> numbers, redNumbers;
+  std::unique_ptr<World> entities;
+  std::optional<std::string> adTag;
+  double runtime = 0;  // clock reading at the previous frame, ms
+  double dt = 0;       // this frame in 60 Hz frame units
+  GameSettings settings;
+
+  void insert(const std::shared_ptr<Combatant>& object);
+  void remove(const Combatant& object);
+  void update(double frameDt);
+  void click(const std::shared_ptr<engine::DisplayObject>& object);
+  double getDeltaTime();
+  void loopTheme();
+  void accelerometer(double gx);
+  // A short notice: size 50 and 80 ticks of 16 ms unless given.
+  void notify(const std::string& text, double fontSize = 50, int ticks = 80);
+  // A modal yes/no question; each action runs 100 ms after its tap.
+  void yesno(const std::string& text, double fontSize, std::function<void()> yes, std::function<void()> no);
+  // Installs the table for "en" or "tr".
+  void setLanguage(const std::string& code);
+  void startGame();
+  void frame();
+  // The pause button's work: a fight stops and the hub opens over it.
+  void pause();
+  // The app is going to the background, where it may be ended unasked: saves now.
+  void enterBackground();
+  nlohmann::json dumpState() const;
+  std::string text(std::string_view key) const { return (*lang)[key]; }
+
+  engine::Group& root() { return engine::runtime().stage(); }
+
+ private:
+  void onAdEvent(const engine::AdEvent& event);
+  void applyDisplayMode();
+  std::vector<std::weak_ptr<engine::DisplayObject>> clickLocked_;
+  std::vector<std::weak_ptr<Combatant>> updating_;  // the combatants of the update under way
+};
+
+inline constexpr double kFrameUnitMs = 1000.0 / 60.0;
+
+}  // namespace kz

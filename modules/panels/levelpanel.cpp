@@ -1,0 +1,151 @@
+#include "modules/panels/levelpanel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "engine/log.h"
+#include "engine/runtime.h"
+#include "modules/core/entities.h"
+#include "modules/core/game.h"
+#include "modules/panels/panel.h"
+
+namespace kz {
+
+namespace {
+
+// The heading stands under the close button, so a long one never runs into it.
+constexpr double kHeadingY = -520;
+constexpr double kCentreDrop = 50;  // the ring's centre below the content centre
+constexpr double kMarkerScale = 0.6;
+constexpr double kBossScale = 2;
+constexpr double kLocked = 0.5;
+
+}  // namespace
+
+LevelPanel::LevelPanel(engine::Group& parent, Entities& w, Game& g) : SubPanel(parent), world(w), game(g) {
+  group->name = "levelPanel";
+  buildFrame();
+  buildBosses();
+  for (int wave = 1; wave <= kWaves; ++wave) buildWave(wave);
+}
+
+void LevelPanel::buildFrame() {
+  SheetFrame frame = buildSheetFrame(*this, game, "level", "levelClose", false);
+  background = frame.background;
+  popup = frame.popup;
+  close = frame.close;
+  heading = engine::newText(*group, game.text("tap_select_wave"), game.cx, game.cy + kHeadingY, 50);
+  heading->setFillColor(1, 0.85, 0.1);
+  heading->name = "levelHeading";
+  close->toFront();
+}
+
+// Wave 1 straight above the centre, the others following clockwise in 72° steps.
+engine::Vec2 LevelPanel::wavePlace(int wave, double radius) const {
+  const double angle = (-162.0 + 72.0 * wave) * std::numbers::pi / 180;
+  return {game.cx + radius * std::cos(angle), game.cy + kCentreDrop + radius * std::sin(angle)};
+}
+
+void LevelPanel::buildWave(int wave) {
+  WaveMarker& w = waves[size_t(wave - 1)];
+  w.marker = engine::newImage(*group, "images/wave.png");
+  w.marker->setScale(kMarkerScale);
+  w.marker->rotation = 72.0 * wave + 140;
+  w.marker->name = "wave" + std::to_string(wave);
+  w.label = engine::newText(*group, waveMark(*game.lang, wave), 0, 0, 50);
+  w.label->name = "wave" + std::to_string(wave) + "Text";
+  auto onTap = [this, wave](const engine::TapEvent&) {
+    tapWave(wave);
+    return true;
+  };
+  w.marker->onTap = onTap;
+  w.label->onTap = onTap;
+}
+
+void LevelPanel::buildBosses() {
+  boss = engine::newGroup(*group);
+  boss->name = "levelBoss";
+  boss->onTap = [this](const engine::TapEvent&) {
+    tapBoss();
+    return true;
+  };
+}
+
+void LevelPanel::show(int shownLevel) {
+  if (shownLevel < 1 || shownLevel > kLevels) {
+    engine::log("levelpanel: there is no level " + std::to_string(shownLevel) + "; the nearest one is shown");
+    shownLevel = std::clamp(shownLevel, 1, kLevels);
+  }
+  if (!bossImage || shownLevel != level) showBoss(shownLevel);
+  level = shownLevel;
+  SubPanel::show();
+}
+
+// Only the shown level's boss is loaded: twelve sheets held for one picture would be a waste.
+void LevelPanel::showBoss(int shownLevel) {
+  if (bossImage) bossImage->removeSelf();
+  auto sheet = engine::newImageSheet("images/Bosses/Boss_" + std::to_string(shownLevel) + ".png", 128, 128, 12);
+  bossImage = engine::newImage(*boss, sheet, 2);
+  bossImage->x = game.cx;
+  bossImage->y = game.cy + kCentreDrop;
+  bossImage->setScale(kBossScale);
+}
+
+void LevelPanel::tapWave(int wave) {
+  const WaveMarker& w = waves[size_t(wave - 1)];
+  game.click(w.marker);
+  game.click(w.label);
+  engine::runtime().after(kPressDelayMs, [this, wave] {
+    if (!game.data.level(level).wave(wave).active || !game.over) return;
+    started();
+    game.over = false;
+    game.level = level;
+    game.wave = wave;
+    world.spawnPlayer();
+    game.waveSpawnDelay = 2500;
+    game.stage = "wavespawn";
+  }, group);
+}
+
+void LevelPanel::tapBoss() {
+  game.click(bossImage);
+  engine::runtime().after(kPressDelayMs, [this] {
+    if (startLevel(world, game, level)) started();
+  }, group);
+}
+
+// A start hides this sheet, and through the hub the travel map under it.
+void LevelPanel::started() {
+  hide();
+  if (onStart) onStart();
+}
+
+void LevelPanel::update(double ms) {
+  SubPanel::update(ms);
+  const LevelRecord& record = game.data.level(level);
+  if (bossImage && record.wave(kWaves).passed) {
+    bossImage->alpha = 1;
+    bossImage->setFillColor(1, 1, 1);
+  } else if (bossImage) {
+    bossImage->alpha = kLocked;  // a black silhouette until the last wave is passed
+    bossImage->setFillColor(0, 0, 0);
+  }
+  for (int wave = 1; wave <= kWaves; ++wave) {
+    const WaveRecord& state = record.wave(wave);
+    WaveMarker& w = waves[size_t(wave - 1)];
+    const engine::Vec2 at = wavePlace(wave, state.passed ? kPassedMarkerRadius : kOpenMarkerRadius);
+    const engine::Vec2 labelAt = wavePlace(wave, state.passed ? kPassedLabelRadius : kOpenLabelRadius);
+    w.marker->x = at.x;
+    w.marker->y = at.y;
+    w.label->x = labelAt.x;
+    w.label->y = labelAt.y;
+    const double alpha = state.active ? 1 : kLocked;
+    w.marker->alpha = alpha;
+    w.label->alpha = alpha;
+  }
+  group->toFront();
+}
+
+}  // namespace kz

@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "modules/core/data.h"
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::vector<std::string> kCharacters{"Vill M", "Vill F", "Cloyn", "Nil", "Quna", "Newcomer"};
+const std::vector<std::string> kShootballs{"Sampli", "Blower", "Nil"};
+
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    path = fs::temp_directory_path() / ("kz-data-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                        "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(path);
+    fs::create_directories(path);
+  }
+  ~TempDir() { fs::remove_all(path); }
+  void write(const std::string& text) const { std::ofstream(path / "database.txt") << text; }
+  json file() const {
+    std::ifstream in(path / "database.txt");
+    return json::parse(in);
+  }
+};
+
+// Runs getData on a data directory and returns the record with the log it wrote.
+std::pair<kz::SaveRecord, std::string> getData(const TempDir& dir) {
+  engine::Storage storage(dir.path);
+  kz::Database db(storage, kCharacters, kShootballs);
+  ::testing::internal::CaptureStdout();
+  kz::SaveRecord r = db.getData();
+  return {r, ::testing::internal::GetCapturedStdout()};
+}
+
+json storedRecord(json data) { return json{{"data", std::move(data)}}; }
+
+}  // namespace
+
+TEST(SaveRecord, NewRecordHoldsExactlyTheStarters) {
+  kz::SaveRecord r = kz::newRecord(kCharacters, kShootballs);
+  EXPECT_EQ(r.version, "2.5");
+  EXPECT_FALSE(r.reset);
+  EXPECT_EQ(r.controller, "touch");
+  EXPECT_EQ(r.soundVolume, 25);
+  EXPECT_EQ(r.musicVolume, 25);
+  EXPECT_EQ(r.playerName, "PLAYER");
+  EXPECT_EQ(r.curLang, "en");
+  EXPECT_EQ(r.korvelCoin, 0);
+  EXPECT_EQ(r.curLevel, 1);
+  int owned = 0;
+  for (auto& [name, has] : r.characters) owned += has;
+  EXPECT_EQ(owned, 2);
+  EXPECT_TRUE(r.characters.at("Vill M") && r.characters.at("Vill F"));
+  EXPECT_EQ(r.characters.size(), kCharacters.size());
+  EXPECT_TRUE(r.shootballs.at("Sampli"));
+  EXPECT_FALSE(r.shootballs.at("Blower"));
+  // "Nil" is both a character and a shootball: one shared count.
+  EXPECT_EQ(r.storage.size(), kCharacters.size() + kShootballs.size() - 1);
+  EXPECT_EQ(r.skill(16).level, 1);
+  EXPECT_TRUE(r.skill(16).evolved);
+  for (int id = 1; id <= 15; ++id) EXPECT_EQ(r.skill(id).level, 0) << id;
+  EXPECT_EQ(r.selectedSkills, (std::array<int, 3>{0, 0, 0}));
+  EXPECT_TRUE(r.level(1).active);
+  for (int l = 1; l <= 12; ++l) {
+    EXPECT_EQ(r.level(l).active, l == 1);
+    EXPECT_FALSE(r.level(l).passed);
+    for (int w = 1; w <= 5; ++w) EXPECT_EQ(r.level(l).wave(w).active, w == 1);
+  }
+}
+
+TEST(SaveRecord, JsonLayoutAndRoundTrip) {
+  kz::SaveRecord r = kz::newRecord(kCharacters, kShootballs);
+  r.korvelCoin = 12.75;
+  r.playerName = "Kırdat";
+  json j = kz::toJson(r);
+  EXPECT_EQ(j["levels"].size(), 12u);
+  EXPECT_EQ(j["levels"][0]["waves"].size(), 5u);
+  EXPECT_EQ(j["skills"].size(), 16u);
+  EXPECT_FALSE(j["skills"][7].contains("evolved"));
+  EXPECT_TRUE(j["skills"][8].contains("evolved"));
+  std::vector<std::string> problems;
+  EXPECT_EQ(kz::fromJson(j, &problems), r);
+  EXPECT_TRUE(problems.empty());
+}
+
+TEST(Database, StartUpCases) {
+  struct Case {
+    const char* name;
+    const char* file;  // nullptr: no file
+    const char* logged;
+    bool fresh;  // a new record comes back
+  };
+  const Case cases[] = {
+      {"no file", nullptr, "ERROR: Database could not loaded!", true},
+      {"invalid json", "{not json", "Database loaded!", true},
+      {"no data member", R"({"other": 1})", "Database loaded!", true},
+      {"reset", R"({"data": {"version": "2.5", "reset": true, "korvelCoin": 99}})", "DATA RESETTING...", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    if (c.file) dir.write(c.file);
+    auto [r, log] = getData(dir);
+    EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+    EXPECT_NE(log.find("New data created!"), std::string::npos);
+    EXPECT_EQ(r, kz::newRecord(kCharacters, kShootballs));
+    EXPECT_EQ(kz::fromJson(dir.file()["data"]), r);  // written at once
+  }
+}
+
+TEST(Database, InvalidFileIsKeptBeside) {
+  TempDir dir;
+  dir.write("{broken progress");
+  getData(dir);
+  std::ifstream bad(dir.path / "database.txt.bad");
+  std::stringstream text;
+  text << bad.rdbuf();
+  EXPECT_EQ(text.str(), "{broken progress");
+}
+
+TEST(Database, CurrentVersionIsUsedAsStored) {
+  TempDir dir;
+  json rec = kz::toJson(kz::newRecord(kCharacters, kShootballs));
+  rec["korvelCoin"] = 1234.5;
+  rec["characters"] = {{"Vill M", true}};  // lacks names: stays so
+  rec["futureFeature"] = {1, 2, 3};
+  dir.write(storedRecord(rec).dump());
+  auto [r, log] = getData(dir);
+  EXPECT_NE(log.find("DATA VERSION: 2.5"), std::string::npos);
+  EXPECT_EQ(log.find("Data changed!"), std::string::npos);
+  EXPECT_EQ(r.korvelCoin, 1234.5);
+  EXPECT_EQ(r.characters.size(), 1u);
+  // What this build does not know is written back as it was.
+  EXPECT_EQ(kz::toJson(r)["futureFeature"], json({1, 2, 3}));
+}
+
+TEST(Database, WrongTypedMembersTakeDefaults) {
+  TempDir dir;
+  json rec = kz::toJson(kz::newRecord(kCharacters, kShootballs));
+  rec["korvelCoin"] = "lots";
+  rec["curLevel"] = nullptr;
+  rec["levels"] = "none";
+  rec["skills"][3] = 7;
+  rec["selectedSkills"] = {3, "x", 99};
+  rec["characters"]["Cloyn"] = "yes";
+  rec.erase("shootballs");
+  rec["upgradePoint"] = 4;
+  dir.write(storedRecord(rec).dump());
+  auto [r, log] = getData(dir);
+  EXPECT_EQ(r.korvelCoin, 0);
+  EXPECT_EQ(r.curLevel, 1);
+  EXPECT_TRUE(r.level(1).active);
+  EXPECT_EQ(r.skill(4).level, 0);
+  EXPECT_EQ(r.selectedSkills, (std::array<int, 3>{3, 0, 0}));
+  EXPECT_EQ(r.characters.count("Cloyn"), 0u);
+  EXPECT_TRUE(r.shootballs.at("Sampli"));  // a missing map gets the new record's
+  EXPECT_EQ(r.upgradePoint, 4);
+  EXPECT_NE(log.find("korvelCoin"), std::string::npos);
+}
+
+TEST(Database, MigratesOldLayout) {
+  TempDir dir;
+  json old{{"version", "2.3"},  {"reset", false},       {"bonusLuck", 40},     {"korvelCoin", 77},
+           {"playerName", "Ece"}, {"curCharacter", 3},  {"selectedSkills", {9, 0, 10}}};
+  json chars = json::array(), store = json::array();
+  for (int i = 0; i < 22; ++i) chars.push_back(i == 2 || i == 9);  // Cloyn and Nil owned
+  for (int i = 0; i < 39; ++i) store.push_back(0);
+  store[9] = 2;        // the character Nil: 2 spare
+  store[22 + 2] = 1;   // the shootball Nil (third in the shootball list): 1 spare
+  old["characters"] = chars;
+  old["shootballs"] = {true, true, false};
+  old["storage"] = store;
+  dir.write(storedRecord(old).dump());
+  auto [r, log] = getData(dir);
+  EXPECT_NE(log.find("DATA VERSION: 2.3"), std::string::npos);
+  EXPECT_NE(log.find("Data changed!"), std::string::npos);
+  EXPECT_EQ(r.version, "2.5");
+  EXPECT_EQ(r.bonusLuck, 0);
+  EXPECT_EQ(r.korvelCoin, 77);
+  EXPECT_EQ(r.playerName, "Ece");
+  EXPECT_EQ(r.curCharacter, 3);
+  EXPECT_EQ(r.selectedSkills, (std::array<int, 3>{9, 0, 10}));
+  EXPECT_TRUE(r.characters.at("Cloyn"));
+  EXPECT_FALSE(r.characters.at("Vill M"));  // the old record said so
+  EXPECT_FALSE(r.characters.at("Newcomer"));
+  EXPECT_TRUE(r.shootballs.at("Blower"));
+  EXPECT_EQ(r.storage.at("Nil"), 1);  // the shootball's count wins
+  EXPECT_EQ(r.storage.at("Newcomer"), 0);
+  EXPECT_EQ(kz::fromJson(dir.file()["data"]), r);
+}
+
+TEST(Database, UnknownVersionsAndShortListsAreCompleted) {
+  const json olds[] = {
+      json{{"korvelCoin", 5}},                                           // no version
+      json{{"version", "1.0"}, {"korvelCoin", 5}},                        // unknown version
+      json{{"version", "2.3"}, {"korvelCoin", 5}, {"characters", {true}}}  // short lists
+  };
+  for (const json& old : olds) {
+    SCOPED_TRACE(old.dump());
+    TempDir dir;
+    dir.write(storedRecord(old).dump());
+    auto [r, log] = getData(dir);
+    EXPECT_EQ(r.korvelCoin, 5);
+    EXPECT_TRUE(r.characters.at("Vill M"));
+    EXPECT_TRUE(r.characters.at("Vill F"));
+    EXPECT_TRUE(r.shootballs.at("Sampli"));
+    EXPECT_EQ(r.characters.size(), kCharacters.size());
+    EXPECT_EQ(r.storage.count("Blower"), 1u);
+  }
+  TempDir dir;
+  dir.write(storedRecord(json{{"korvelCoin", 5}}).dump());
+  EXPECT_NE(getData(dir).second.find("ERROR: DATA VERSION NOT FOUNDED!"), std::string::npos);
+}
+
+TEST(Database, FailedSaveIsReportedAndTheRecordSavesLater) {
+  TempDir dir;
+  fs::path blocked = dir.path / "blocked";
+  std::ofstream(blocked) << "a file where the data directory should be";
+  engine::Storage storage(blocked);
+  kz::Database db(storage, kCharacters, kShootballs);
+  ::testing::internal::CaptureStdout();
+  kz::SaveRecord r = db.getData();
+  r.korvelCoin = 10;
+  bool ok = db.save(r);
+  std::string log = ::testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(ok);
+  EXPECT_NE(log.find("ERROR: Database could not saved!"), std::string::npos);
+  // Once the directory can be written again, the next save writes the record.
+  fs::remove(blocked);
+  ::testing::internal::CaptureStdout();
+  EXPECT_TRUE(db.save(r));
+  ::testing::internal::GetCapturedStdout();
+  std::ifstream in(blocked / "database.txt");
+  EXPECT_EQ(json::parse(in)["data"]["korvelCoin"], 10);
+}

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/app.h"
+#include "engine/assets.h"
+#include "engine/services.h"
+#include "modules/core/adshow.h"
+#include "modules/core/game.h"
+#include "game/game_fixture.h"
+
+namespace fs = std::filesystem;
+
+
+struct TitleScreen : GameFixture {
+  TitleScreen() { keepTitleScreen = true; }
+};
+
+TEST_F(TitleScreen, StartsWithTheFieldsOfANewGame) {
+  EXPECT_TRUE(game->over);
+  EXPECT_EQ(game->level, 1);
+  EXPECT_EQ(game->wave, 1);
+  EXPECT_EQ(game->stage, "mainmenu");
+  EXPECT_TRUE(shown("playButton"));
+  EXPECT_EQ(game->lang->code(), "en");
+  EXPECT_TRUE(fs::exists(dir / "database.txt"));
+}
+
+TEST_F(TitleScreen, FirstDeltaCoversTheClockSinceStart) {
+  rt->advanceClock(1000);
+  game->runtime = 0;  // as at start-up
+  EXPECT_NEAR(game->getDeltaTime(), rt->now() / engine::kFrameMs, 1e-9);
+  EXPECT_GE(rt->now(), 1000);
+  rt->advanceClock(engine::kFrameMs);
+  EXPECT_NEAR(game->getDeltaTime(), 1, 1e-9);
+}
+
+TEST_F(GameFixture, AutosaveEveryFiveSeconds) {
+  game->data.korvelCoin = 42;
+  frames(1);
+  ::testing::internal::CaptureStdout();
+  double ms = msUntil([&] {
+    std::ifstream in(dir / "database.txt");
+    return nlohmann::json::parse(in)["data"]["korvelCoin"] == 42;
+  });
+  ::testing::internal::GetCapturedStdout();
+  EXPECT_GT(ms, 4800);
+  EXPECT_LT(ms, 5200);
+}
+
+TEST_F(GameFixture, NoticeLifetimes) {
+  for (int ticks : {80, 100, 160}) {
+    SCOPED_TRACE(ticks);
+    game->notify("HELLO", 50, ticks);
+    auto notice = engine::findNamed("notice");
+    ASSERT_TRUE(notice);
+    double fadeStart = msUntil([&] { return notice->alpha < 1; });
+    double gone = fadeStart + msUntil([&] { return !notice->alive(); });
+    EXPECT_NEAR(fadeStart, 16.0 * (ticks - 19), 20);
+    EXPECT_NEAR(gone, 16.0 * ticks, 20);
+  }
+}
+
+TEST_F(GameFixture, NoticeLetsTapsThroughQuestionDoesNot) {
+  int behind = 0;
+  auto target = engine::newRect(game->root(), game->cx, game->ch - 200, 1080, 400);
+  target->onTap = [&](const engine::TapEvent&) {
+    ++behind;
+    return true;
+  };
+  game->notify("HELLO");
+  rt->dispatchTap({game->cx, game->ch - 200});
+  EXPECT_EQ(behind, 1);
+  game->yesno("Sure?", 50, [] {}, [] {});
+  rt->dispatchTap({game->cx, game->ch - 200});
+  EXPECT_EQ(behind, 1);
+}
+
+TEST_F(GameFixture, QuestionIsAnsweredOnce) {
+  int yes = 0, no = 0;
+  game->yesno("Sure?", 50, [&] { ++yes; }, [&] { ++no; });
+  auto yesButton = engine::findNamed("yesButton");
+  auto noButton = engine::findNamed("noButton");
+  ASSERT_TRUE(yesButton && noButton);
+  auto centre = [](const std::shared_ptr<engine::DisplayObject>& o) {
+    auto b = o->contentBounds();
+    return engine::TapEvent{(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
+  };
+  engine::TapEvent yesTap = centre(yesButton), noTap = centre(noButton);
+  rt->dispatchTap(yesTap);
+  rt->dispatchTap(yesTap);
+  rt->dispatchTap(noTap);
+  frames(5);  // 83 ms: not yet
+  EXPECT_EQ(yes, 0);
+  frames(2);
+  EXPECT_EQ(yes, 1);
+  EXPECT_EQ(no, 0);
+  EXPECT_FALSE(shown("question"));
+}
+
+TEST_F(GameFixture, ClickFeedbackAndLock) {
+  auto button = engine::newRect(game->root(), 100, 100, 50, 50);
+  game->click(button);
+  EXPECT_DOUBLE_EQ(button->xScale, 0.9);
+  game->click(button);  // locked: nothing more
+  EXPECT_DOUBLE_EQ(button->xScale, 0.9);
+  frames(4);  // 67 ms
+  EXPECT_DOUBLE_EQ(button->xScale, 1.1);
+  frames(3);  // 117 ms
+  EXPECT_DOUBLE_EQ(button->xScale, 1.0);
+  game->click(button);
+  EXPECT_DOUBLE_EQ(button->xScale, 0.9);
+}
+
+// The advert becomes ready `readyAfterMs` after the overlay opens.
+void advertCase(TitleScreen& f, double readyAfterMs, bool shows) {
+  f.rt->ads().setLoadDelay(readyAfterMs + engine::kFrameMs);
+  f.frames(1);  // the service starts and the game asks for a video
+  f.game->adTag = "market";
+  ::testing::internal::CaptureStdout();
+  kz::adshow(*f.game, "rewardedVideo");
+  EXPECT_TRUE(f.shown("adOverlay"));
+  f.frames(60 * 16);
+  ::testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(f.shown("adOverlay"));
+  EXPECT_EQ(f.game->data.korvelCoin, shows ? 250 : 0);
+  EXPECT_FALSE(f.game->adTag.has_value());
+}
+
+TEST_F(TitleScreen, AdvertReadyAtFourteenPointNineSecondsIsShown) { advertCase(*this, 14900, true); }
+
+TEST_F(TitleScreen, AdvertReadyAfterFifteenSecondsIsNot) { advertCase(*this, 15050, false); }
+
+TEST_F(GameFixture, RewardPaysOnlyForTheMarketTag) {
+  rt->ads().setLoadDelay(0);
+  frames(2);
+  ::testing::internal::CaptureStdout();
+  game->adTag.reset();
+  rt->ads().show("rewardedVideo");
+  frames(2);
+  EXPECT_EQ(game->data.korvelCoin, 0);
+  frames(2);
+  game->adTag = "market";
+  rt->ads().show("rewardedVideo");
+  frames(2);
+  ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(game->data.korvelCoin, 250);
+  std::ifstream in(dir / "database.txt");
+  EXPECT_EQ(nlohmann::json::parse(in)["data"]["korvelCoin"], 250);  // saved at once
+}
+
+TEST_F(GameFixture, MutedMusicPlaysAtZeroVolume) {
+  game->data.muteMusic = true;
+  frames(1);
+  EXPECT_EQ(rt->audio().volume(1), 0);
+  game->data.muteMusic = false;
+  game->data.musicVolume = 40;
+  frames(1);
+  EXPECT_NEAR(rt->audio().volume(1), 0.6, 1e-9);
+}

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/textfield.h"
+#include "game/game_fixture.h"
+#include "modules/combat/abilities.h"
+#include "modules/panels/panel.h"
+#include "modules/panels/travelpanel.h"
+
+namespace {
+
+struct HubTest : GameFixture {
+  void SetUp() override {
+    GameFixture::SetUp();
+    game->data.playerName = "Ayla";  // no name prompt unless a test wants it
+    game->stage = "panel";
+    frames(20);  // past the fade-in
+  }
+  kz::Panel& hub() { return *world().panel; }
+  void tapNamed(const std::string& name) {
+    auto o = engine::findNamed(name);
+    ASSERT_TRUE(o) << name;
+    auto b = o->contentBounds();
+    rt->dispatchTap({(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2});
+    frames(8);
+  }
+  std::string savedName() {
+    std::ifstream in(dir / "database.txt");
+    return nlohmann::json::parse(in)["data"]["playerName"];
+  }
+  void fightLevel(int level) {
+    game->over = true;
+    hub().startLevel(level);
+    for (int i = 0; i < 200 && game->stage != "fight"; ++i) frames(1);
+  }
+};
+
+}  // namespace
+
+TEST_F(HubTest, ShowsOnPanelAndGoesAwayOnAFight) {
+  ASSERT_TRUE(world().panel);
+  EXPECT_EQ(hub().group->alpha, 1);
+  EXPECT_TRUE(shown("continueButton"));
+  EXPECT_TRUE(shown("menuButton"));
+  EXPECT_FALSE(shown("mainButton"));
+  fightLevel(1);
+  EXPECT_FALSE(world().panel && !world().panel->closed);
+}
+
+TEST_F(HubTest, PauseResumeAndAbandon) {
+  fightLevel(1);
+  game->stage = "panel";  // the pause button
+  frames(2);
+  EXPECT_TRUE(shown("mainButton"));
+  EXPECT_FALSE(shown("menuButton"));
+  tapNamed("continueButton");
+  frames(1);
+  EXPECT_EQ(game->stage, "fight");
+  EXPECT_FALSE(game->over);
+  game->stage = "panel";
+  frames(2);
+  tapNamed("mainButton");  // abandon
+  EXPECT_TRUE(game->over);
+  EXPECT_TRUE(hub().travelPanel->isOpen());
+  EXPECT_EQ(game->stage, "panel");
+}
+
+TEST_F(HubTest, NameFieldRules) {
+  struct Case {
+    const char* typed;
+    bool byReturn;
+    const char* saved;  // what the name is afterwards
+    bool stillOpen;
+  };
+  const Case cases[] = {
+      {"Twelve bytes", true, "Twelve bytes", false},
+      {"Twelve bytes", false, "Twelve bytes", false},
+      {"Ab", true, "Ayla", true},  // refused: the field stays open
+      {"Ab", false, "Ayla", false},  // discarded by a tap beside it
+      {"Işıl", true, "Işıl", false},  // 6 bytes of Turkish letters
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    game->data.playerName = "Ayla";
+    tapNamed("characterName");
+    auto field = engine::focusedTextField();
+    ASSERT_TRUE(field);
+    while (!field->text().empty()) field->backspace();
+    field->type(c.typed);
+    if (c.byReturn)
+      field->submit();
+    else
+      rt->dispatchTap({100, 1800});
+    frames(1);
+    EXPECT_EQ(game->data.playerName, c.saved);
+    EXPECT_EQ(engine::focusedTextField() != nullptr, c.stillOpen);
+    if (!c.stillOpen && std::string(c.saved) != "Ayla") {
+      EXPECT_EQ(savedName(), c.saved);
+    }
+    if (auto still = engine::focusedTextField()) {
+      still->setText("Ayla");
+      still->submit();
+    }
+  }
+}
+
+TEST_F(HubTest, ThirteenthByteIsUndone) {
+  tapNamed("characterName");
+  auto field = engine::focusedTextField();
+  ASSERT_TRUE(field);
+  field->setText("abcdefghijk");  // 11 bytes
+  field->type("ı");                // 2 more would make 13
+  EXPECT_EQ(field->text(), "abcdefghijk");
+  field->type("l");
+  EXPECT_EQ(field->text(), "abcdefghijkl");
+}
+
+TEST_F(HubTest, ANewPlayerIsAskedForANameFirst) {
+  game->data.playerName = "PLAYER";
+  game->stage = "mainmenu";
+  frames(2);
+  game->stage = "panel";
+  frames(2);
+  EXPECT_TRUE(engine::focusedTextField());
+}
+
+TEST_F(HubTest, RewardsAfterADeath) {
+  fightLevel(2);
+  world().player->died = true;
+  game->over = true;
+  game->stage = "paneltoreward";
+  frames(2);
+  auto heading = std::static_pointer_cast<engine::Text>(engine::findNamed("rewardHeading"));
+  ASSERT_TRUE(heading);
+  EXPECT_EQ(heading->text(), "YOU DIED!");
+  EXPECT_GT(heading->fill.r, heading->fill.g);
+  auto cont = engine::findNamed("continueButton");
+  EXPECT_DOUBLE_EQ(cont->alpha, 0.5);
+  tapNamed("continueButton");
+  EXPECT_EQ(game->stage, "panel");  // nothing
+  tapNamed("replayButton");
+  EXPECT_EQ(game->level, 2);
+  EXPECT_EQ(game->stage, "wavespawn");
+}
+
+TEST_F(HubTest, AfterTheLastLevelComesSoon) {
+  game->data.level(12).wave(5) = {true, true};
+  game->level = 13;
+  world().player->died = false;
+  game->stage = "paneltoreward";
+  frames(2);
+  tapNamed("continueButton");
+  EXPECT_TRUE(shown("noticeText"));
+  EXPECT_EQ(game->stage, "panel");
+  tapNamed("replayButton");
+  EXPECT_EQ(game->level, 12);
+  EXPECT_EQ(game->stage, "bossspawn");
+}
+
+TEST_F(HubTest, ExperienceBarHasAtMost126Segments) {
+  world().player->abilities->curXP = 1e9;  // far past the level's need
+  game->stage = "mainmenu";
+  frames(2);
+  game->stage = "panel";
+  frames(2);
+  size_t segments = 0;
+  for (auto& c : hub().bar->children()) {
+    auto* img = dynamic_cast<engine::Image*>(c.get());
+    if (img && img->w == 2) ++segments;
+  }
+  EXPECT_EQ(segments, 126u);
+}

@@ -135,29 +135,30 @@ void StoragePanel::openSale(int row) {
   window->name = "saleImage";
   const double one = salePayment(price(row)), all = salePayment(price(row), game.data.spare(itemName(row)));
   const double step = (kSaleHeight + kSaleGap) / 2;
-  sellOne = buildSaleButton(*saleWindow, game.text("sell_one"), one, game.cy - step, "sellOne",
+  sellOne = buildSaleButton(saleWindow, game.text("sell_one"), one, game.cy - step, "sellOne",
                             [this, row] { sell(row, false); });
-  sellAll = buildSaleButton(*saleWindow, game.text("sell_all"), all, game.cy + step, "sellAll",
+  sellAll = buildSaleButton(saleWindow, game.text("sell_all"), all, game.cy + step, "sellAll",
                             [this, row] { sell(row, true); });
   for (const auto& part : saleWindow->children())
     if (part != layer) game.click(part);
 }
 
-StoragePanel::SaleButton StoragePanel::buildSaleButton(engine::Group& window, const std::string& word,
-                                                       double payment, double y, const std::string& name,
-                                                       std::function<void()> action) {
+StoragePanel::SaleButton StoragePanel::buildSaleButton(const std::shared_ptr<engine::Group>& window,
+                                                       const std::string& word, double payment, double y,
+                                                       const std::string& name, std::function<void()> action) {
   SaleButton b;
-  b.bar = engine::newRoundedRect(window, game.cx, y, kSaleWidth, kSaleHeight, kSaleRadius);
+  b.bar = engine::newRoundedRect(*window, game.cx, y, kSaleWidth, kSaleHeight, kSaleRadius);
   setBrown(*b.bar);
   b.bar->name = name;
-  b.label = engine::newText(window, word, game.cx, y - 28, 60);
+  b.label = engine::newText(*window, word, game.cx, y - 28, 60);
   setYellow(*b.label);
   b.label->name = name + "Text";
-  b.gain = newPriceTag(window, payment, 40, "+");
+  b.gain = newPriceTag(*window, payment, 40, "+");
   b.gain->x = game.cx;
   b.gain->y = y + 38;
   b.gain->name = name + "Gain";
-  onPress(game, b.bar, {b.label}, std::move(action), group);
+  // Bound to the window: once one sale closes it, a press pending on the other button is void.
+  onPress(game, b.bar, {b.label}, std::move(action), window);
   return b;
 }
 

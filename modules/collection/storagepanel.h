@@ -73,8 +73,8 @@ class StoragePanel : public SubPanel {
 
  private:
   SwitchButton buildSwitch(int kind, const std::string& textKey, double x);
-  SaleButton buildSaleButton(engine::Group& window, const std::string& word, double payment, double y,
-                             const std::string& name, std::function<void()> action);
+  SaleButton buildSaleButton(const std::shared_ptr<engine::Group>& window, const std::string& word, double payment,
+                             double y, const std::string& name, std::function<void()> action);
   void switchTo(int kind);
   int kind_;
   std::string name_;

@@ -84,7 +84,8 @@ Entities::Entities(Game& g) : game(g), group(engine::newGroup(g.root())) {
 }
 
 Panel& Entities::openHub(double ms) {
-  if (!panel || panel->closed) {
+  // The hub built at start-up still speaks the old language after a switch.
+  if (!panel || panel->closed || panel->language != game.lang) {
     panel = std::make_unique<Panel>(*this, game);
   } else {
     panel->show();

@@ -55,7 +55,8 @@ bool startLevel(Entities& world, Game& game, int level) {
   return true;
 }
 
-Panel::Panel(Entities& world, Game& game) : group(engine::newGroup(*world.group)), world_(world), game_(game) {
+Panel::Panel(Entities& world, Game& game)
+    : group(engine::newGroup(*world.group)), language(game.lang), world_(world), game_(game) {
   group->name = "panel";
   group->alpha = 0;
   background = newDimmer(*group, game, 0.5, false);
@@ -350,11 +351,12 @@ void Panel::startLevel(int level) {
 }
 
 void Panel::show() {
-  if (!showing) {
-    showing = true;
-    showDelay = kFadeMs;
-  }
-  if (game_.data.playerName == "PLAYER" && !nameLayer_) openNameField();
+  if (showing) return;
+  showing = true;
+  showDelay = kFadeMs;
+  // A new player is asked for a name once each time the hub comes up; a tap
+  // beside the field puts the question off until the next hub.
+  namePromptPending_ = game_.data.playerName == "PLAYER";
 }
 
 void Panel::hide() {
@@ -397,6 +399,17 @@ void Panel::update(double ms) {
   } else {
     group->alpha = showing ? 1 : 0;
   }
+  // The name is asked on the button page only, never over a sheet: a sheet
+  // opened with the hub puts the question off until it closes.
+  const bool sheetOpen = anySheetOpen() || marketPanel;
+  if (nameLayer_ && sheetOpen) {
+    closeNameField();
+    namePromptPending_ = true;
+  }
+  if (namePromptPending_ && !sheetOpen) {
+    namePromptPending_ = false;
+    openNameField();
+  }
   if (nameLayer_) nameLayer_->toFront();
 }
 
@@ -422,8 +435,10 @@ void Panel::openNameField() {
   nameField_->setText(characterName->text());
   nameField_->onEvent = [this](const engine::TextFieldEvent& e) {
     using Phase = engine::TextFieldEvent::Phase;
-    if (e.phase == Phase::editing && e.text.size() > kNameMaxBytes) {
-      nameField_->setText(e.oldText);  // the edit that made it too long is undone
+    // Only an edit that lengthens a text past the limit is undone, so a longer
+    // name from an old file can still be shortened.
+    if (e.phase == Phase::editing && e.text.size() > kNameMaxBytes && e.text.size() > e.oldText.size()) {
+      nameField_->setText(e.oldText);
     } else if ((e.phase == Phase::submitted || e.phase == Phase::ended) && e.text.size() >= kNameMinBytes) {
       acceptName(e.text);
     }

@@ -16,6 +16,7 @@ namespace kz {
 
 struct Game;
 class Entities;
+class TextTable;
 class TravelPanel;
 class LevelPanel;
 class SettingsPanel;
@@ -57,6 +58,7 @@ class Panel {
   double showDelay = 0;
   bool showing = false;
   bool closed = false;  // hidden for good: the world lets go of it
+  const TextTable* language;  // the table its texts were built from
 
   void show();
   void hide();
@@ -88,6 +90,7 @@ class Panel {
   std::shared_ptr<engine::Rect> charactersButton_, shootballsButton_;
   std::shared_ptr<engine::Image> bodyIcon_, ballIcon_;
   std::shared_ptr<engine::Sprite> ballFlame_;
+  bool namePromptPending_ = false;  // the name field opens at the next update without a sheet open
   bool marketClosed_ = false;  // the market asked to go; it is let go of at the next update
   std::shared_ptr<engine::Text> kcText_;
   std::shared_ptr<engine::Image> rewardsContinue_;

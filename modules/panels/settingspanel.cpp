@@ -43,8 +43,8 @@ SettingsPanel::SettingsPanel(engine::Group& parent, Entities& /*world*/, Game& g
   buildSwitch(option1, game.text("push_notifications"), cy - 105, "option1", true, [this] { option1.flip(); });
   buildSwitch(option2, game.text("show_tutorials"), cy + 15, "option2", true, [this] { option2.flip(); });
   buildControllers(cy + 175);
-  // The reset switch starts off every time, whatever the record says.
-  buildSwitch(option3, "RESET DATA", cy + 545, "option3", false, [this] { toggleReset(); });
+  // The reset switch shows whether a wipe is pending, so it can be called off.
+  buildSwitch(option3, "RESET DATA", cy + 545, "option3", game.data.reset, [this] { toggleReset(); });
   option3.group->name = "resetSwitch";
   showController(game.data.controller);
 }
@@ -193,7 +193,7 @@ void SettingsPanel::chooseController(const std::string& controller) {
 }
 
 void SettingsPanel::toggleReset() {
-  bool turningOn = !option3.isOn();
+  bool turningOn = !game.data.reset;
   option3.set(turningOn);
   game.data.reset = turningOn;
   game.database->save(game.data);

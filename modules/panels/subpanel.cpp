@@ -34,10 +34,15 @@ void onPress(Game& game, const std::shared_ptr<engine::DisplayObject>& button,
              std::vector<std::shared_ptr<engine::DisplayObject>> labels, std::function<void()> action,
              const engine::ObjectRef& owner) {
   std::weak_ptr<engine::DisplayObject> weak = button;
-  button->onTap = [&game, weak, labels = std::move(labels), action = std::move(action), owner](const engine::TapEvent&) {
+  auto pending = std::make_shared<engine::Handle>();
+  button->onTap = [&game, weak, labels = std::move(labels), action = std::move(action), owner,
+                   pending](const engine::TapEvent&) {
+    // One action per press: taps before it runs add nothing (a quick double
+    // tap on a sale or a purchase would pay twice).
+    if (engine::runtime().active(*pending)) return true;
     if (auto b = weak.lock()) game.click(b);
     for (auto& label : labels) game.click(label);
-    engine::runtime().after(kPressDelayMs, action, owner);
+    *pending = engine::runtime().after(kPressDelayMs, action, owner);
     return true;
   };
 }

@@ -45,7 +45,8 @@ struct SheetFrame {
 inline constexpr double kPressDelayMs = 100;
 
 // Press feedback on a button and its labels; the action runs kPressDelayMs
-// later, unless the owner has gone by then.
+// later, unless the owner has gone by then. A tap while the action is
+// pending does nothing.
 void onPress(Game& game, const std::shared_ptr<engine::DisplayObject>& button,
              std::vector<std::shared_ptr<engine::DisplayObject>> labels, std::function<void()> action,
              const engine::ObjectRef& owner);

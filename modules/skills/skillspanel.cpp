@@ -24,7 +24,9 @@ constexpr double kNodeRadius = 128;
 constexpr double kBadgeRadius = 40;
 constexpr double kLabelDrop = 110;
 constexpr double kUpgradeDrop = 270;  // the upgrade window's centre under its node's
-constexpr double kUpgradeHalfHeight = 190;
+constexpr double kBadgeOffset = 0.085;  // of the content width, right of and above the node's centre
+constexpr double kBadgeClearance = 10;  // between a window raised above its node and the node's badge
+constexpr double kPaperRim = 40;        // the paper's gilt edge, which windows stay inside
 constexpr double kSlotSpacing = 180;
 constexpr double kSlotRise = 100;
 // From the content's centre: the points frame under the sheet's top edge, the
@@ -101,6 +103,8 @@ SkillsPanel::SkillsPanel(engine::Group& parent, Entities& w, Game& g) : SubPanel
 double SkillsPanel::leftX() const { return -game.cx; }
 
 double SkillsPanel::rightX() const { return -game.cx - game.cw; }
+
+double SkillsPanel::pageX() const { return panel.pos == "right" ? rightX() : leftX(); }
 
 SkillRecord& SkillsPanel::record(int id) { return world.player->skillSet->skill(id); }
 
@@ -218,7 +222,7 @@ void SkillsPanel::buildLinks(Node& n, const SkillRecord& r) {
 }
 
 void SkillsPanel::buildBadges(Node& n) {
-  const double offset = 0.085 * game.cw;
+  const double offset = kBadgeOffset * game.cw;
   n.levelBadge = badge(*n.group, offset, -offset, kOrangeRed, "0", n.levelCircle, n.levelText);
   n.levelText->name = "skillLevel" + std::to_string(n.id);
   std::shared_ptr<engine::Circle> infoCircle;
@@ -238,16 +242,14 @@ void SkillsPanel::buildUpgradePanel(Node& n, SkillRecord& r) {
   u.group = engine::newGroup(*group);
   u.group->alpha = 0;
   u.group->name = "upgradePanel" + std::to_string(r.id);
-  engine::Vec2 place = screenPlace(r);
-  u.group->x = std::clamp(place.x, game.cw / 2 - 220, game.cw / 2 + 220);
-  const bool fitsBelow = place.y + kUpgradeDrop + kUpgradeHalfHeight <= game.ch - 40;
-  u.group->y = fitsBelow ? place.y + kUpgradeDrop : place.y - kUpgradeDrop;
+  u.image = engine::newImage(*u.group, "images/upgrade_panel.png");
+  placeUpgradePanel(u, r);
   // Invisible, over the whole screen: takes every touch (so the tree stays
   // still) and lets taps through to the nodes and the backdrop.
   u.touchBlock = engine::newRect(*u.group, game.cx - u.group->x, game.cy - u.group->y, 2 * game.cw, 2 * game.ch);
   u.touchBlock->setFillColor(0, 0, 0, 0);
   u.touchBlock->onTouch = [](const engine::TouchEvent&) { return true; };
-  u.image = engine::newImage(*u.group, "images/upgrade_panel.png");
+  u.touchBlock->toBack();
   u.image->onTap = [](const engine::TapEvent&) { return true; };
   u.nameText = engine::newText(*u.group, "", 0, -120, 60);
   u.nameText->setFillColor(1, 0.2, 0);
@@ -258,6 +260,18 @@ void SkillsPanel::buildUpgradePanel(Node& n, SkillRecord& r) {
   u.button->name = "upgradeButton" + std::to_string(r.id);
   const int id = r.id;
   onPress(game, u.button, {}, [this, id] { record(id).upgrade(); }, u.group);
+}
+
+// Under the node while it fits on the paper, else above it, clear of the
+// node's info badge; always within the paper's rim.
+void SkillsPanel::placeUpgradePanel(UpgradePanel& u, const SkillRecord& r) {
+  const engine::Bounds paper = popup->contentBounds();
+  const double halfWidth = u.image->width() / 2, halfHeight = u.image->height() / 2;
+  const engine::Vec2 place = screenPlace(r);
+  u.group->x = std::clamp(place.x, paper.xMin + kPaperRim + halfWidth, paper.xMax - kPaperRim - halfWidth);
+  const double below = place.y + kUpgradeDrop;
+  const double badgeTop = place.y - kBadgeOffset * game.cw - kBadgeRadius;
+  u.group->y = below + halfHeight <= paper.yMax - kPaperRim ? below : badgeTop - kBadgeClearance - halfHeight;
 }
 
 void SkillsPanel::buildTrayIcon(Node& n, const SkillRecord& r) {
@@ -287,7 +301,7 @@ void SkillsPanel::slidePage(const std::string& pos) {
   engine::runtime().cancelTransitionsOf(*panel.group);
   engine::Tween tween;
   tween.time = kSlideMs;
-  tween.x = pos == "right" ? rightX() : leftX();
+  tween.x = pageX();
   engine::runtime().transitionTo(panel.group, tween);
 }
 
@@ -300,22 +314,20 @@ void SkillsPanel::dragTree(const engine::TouchEvent& event) {
       engine::runtime().setFocus(panel.backdrop, event.id);
       return;
     case engine::TouchPhase::moved:
-      // The tutorial keeps a new player on the first page.
-      tree.x = arrowLocksPage() ? leftX() : std::clamp(event.x - dragOffset_, rightX(), leftX());
+      // While the tutorial shows, a drag leaves the tree on its page; only the
+      // page arrows turn it.
+      tree.x = arrowLocksPage() ? pageX() : std::clamp(event.x - dragOffset_, rightX(), leftX());
       return;
     case engine::TouchPhase::ended:
     case engine::TouchPhase::cancelled: {
-      if (arrowLocksPage()) {
-        tree.x = leftX();
-        return;
-      }
       const double d = event.xStart - event.x;  // positive when the finger moved left
-      if (d > kSnapDistance && panel.pos == "left") {
+      if (!arrowLocksPage() && d > kSnapDistance && panel.pos == "left") {
         slidePage("right");
-      } else if (d < -kSnapDistance && panel.pos == "right") {
+      } else if (!arrowLocksPage() && d < -kSnapDistance && panel.pos == "right") {
         slidePage("left");
-      } else if (std::abs(d) <= kSnapDistance && d != 0) {
-        tree.x = panel.pos == "right" ? rightX() : leftX();
+      } else {
+        // Back to the page the title names, also when the touch stopped a slide.
+        tree.x = pageX();
       }
       return;
     }

@@ -89,6 +89,7 @@ class SkillsPanel : public SubPanel {
   // The tree's x on each page.
   double leftX() const;
   double rightX() const;
+  double pageX() const;  // the x of the page `pos` names
   // Opens straight on the spells page, as the profile's empty slots do.
   void showSpells();
   void slidePage(const std::string& pos);
@@ -105,6 +106,7 @@ class SkillsPanel : public SubPanel {
   void buildLinks(Node& node, const SkillRecord& record);
   void buildBadges(Node& node);
   void buildUpgradePanel(Node& node, SkillRecord& record);
+  void placeUpgradePanel(UpgradePanel& panel, const SkillRecord& record);
   void buildTrayIcon(Node& node, const SkillRecord& record);
   void dragTree(const engine::TouchEvent& event);
   void refreshNode(Node& node, SkillRecord& record);

@@ -191,11 +191,18 @@ TEST_F(SettingsTest, TiltStoredAtStartIsNotSubscribedTwiceAndNeedsNoAcceleromete
   EXPECT_EQ(sys.accelerometerListeners(), 1u);
 }
 
-TEST_F(SettingsTest, ResetSwitchStartsOffAndSavesAtOnce) {
+TEST_F(SettingsTest, ResetSwitchShowsAPendingWipeAndOneTapCallsItOff) {
   game->data.reset = true;
   open();
-  EXPECT_FALSE(panel->option3.isOn()) << "off whatever the record says";
-  game->data.reset = false;
+  EXPECT_TRUE(panel->option3.isOn()) << "the wipe still pending";
+  tap(*panel->option3.group);
+  EXPECT_FALSE(panel->option3.isOn());
+  EXPECT_FALSE(stored()["reset"].get<bool>()) << "called off before any frame";
+}
+
+TEST_F(SettingsTest, ResetSwitchSavesAtOnce) {
+  open();
+  EXPECT_FALSE(panel->option3.isOn());
   tap(*panel->option3.group);
   EXPECT_TRUE(panel->option3.isOn());
   EXPECT_TRUE(stored()["reset"].get<bool>()) << "written before any frame";

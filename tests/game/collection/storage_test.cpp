@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "game/game_fixture.h"
 #include "modules/collection/collection.h"
@@ -164,6 +165,32 @@ TEST_F(StorageTest, ASaleOfCopiesSoldMeanwhileDoesNothing) {
   EXPECT_DOUBLE_EQ(game->data.korvelCoin, 315.75);
   EXPECT_EQ(stored(name), 0);
   EXPECT_TRUE(characters->saleWindow) << "the window stays open";
+}
+
+TEST_F(StorageTest, OnePressSellsOnceHoweverManyTapsFollowIt) {
+  const std::string name = characters->charData.name(3);  // a Common character, 315.75 a copy
+  struct Case {
+    std::vector<const char*> taps;
+    int left;
+  };
+  for (const Case& c : {Case{{"sellOne", "sellOne", "sellOne"}, 2}, Case{{"sellOne", "sellAll"}, 2},
+                        Case{{"sellAll", "sellOne"}, 0}}) {
+    SCOPED_TRACE(std::string(c.taps[0]) + " then " + c.taps[1]);
+    game->data.korvelCoin = 0;
+    store(name, 3);
+    characters->show();
+    frames(1);
+    tap("storage1Item1");
+    frames(1);
+    for (const char* button : c.taps) {
+      tap(button);
+      frames(2);  // well within the press time
+    }
+    frames(7);
+    EXPECT_EQ(stored(name), c.left);
+    EXPECT_DOUBLE_EQ(game->data.korvelCoin, 315.75 * (3 - c.left));
+    characters->hide();
+  }
 }
 
 TEST_F(StorageTest, ATapBesideTheButtonsClosesTheWindowWithoutASale) {

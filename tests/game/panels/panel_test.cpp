@@ -6,6 +6,7 @@
 #include "game/game_fixture.h"
 #include "modules/combat/abilities.h"
 #include "modules/panels/panel.h"
+#include "modules/panels/settingspanel.h"
 #include "modules/panels/travelpanel.h"
 
 namespace {
@@ -114,14 +115,42 @@ TEST_F(HubTest, ThirteenthByteIsUndone) {
   EXPECT_EQ(field->text(), "abcdefghijk");
   field->type("l");
   EXPECT_EQ(field->text(), "abcdefghijkl");
+  // A longer name from an old file can still be shortened, but not lengthened.
+  field->setText("Fifteen letters");
+  field->type("s");
+  EXPECT_EQ(field->text(), "Fifteen letters");
+  field->backspace();
+  EXPECT_EQ(field->text(), "Fifteen letter");
 }
 
-TEST_F(HubTest, ANewPlayerIsAskedForANameFirst) {
+TEST_F(HubTest, ANewPlayerIsAskedForANameOnceEachTimeTheHubComesUp) {
+  game->data.playerName = "PLAYER";
+  for (int hubShown = 1; hubShown <= 2; ++hubShown) {
+    SCOPED_TRACE("hub " + std::to_string(hubShown));
+    game->stage = "mainmenu";
+    frames(2);
+    game->stage = "panel";
+    frames(2);
+    EXPECT_TRUE(engine::focusedTextField());
+    rt->dispatchTap({100, 1800});  // beside the field
+    frames(20);
+    EXPECT_FALSE(engine::focusedTextField()) << "put off until the hub comes up again";
+    tapNamed("continueButton");
+    EXPECT_TRUE(hub().travelPanel->isOpen()) << "the button page takes taps";
+    EXPECT_EQ(game->data.playerName, "PLAYER");
+  }
+}
+
+TEST_F(HubTest, TheNameIsAskedOnlyOnceASheetOpenedWithTheHubCloses) {
   game->data.playerName = "PLAYER";
   game->stage = "mainmenu";
   frames(2);
-  game->stage = "panel";
-  frames(2);
+  game->stage = "paneltosettings";  // the title screen's options button
+  frames(20);
+  ASSERT_TRUE(hub().settingsPanel->isOpen());
+  EXPECT_FALSE(engine::focusedTextField()) << "never over a sheet";
+  tapNamed("closeButton");
+  frames(1);
   EXPECT_TRUE(engine::focusedTextField());
 }
 

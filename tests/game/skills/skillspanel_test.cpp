@@ -72,18 +72,38 @@ TEST_F(SkillsPanelTest, ADragTurnsThePageOnlyWhenLongerThan100Units) {
   }
 }
 
-TEST_F(SkillsPanelTest, WhileTheTutorialArrowShowsOnlyThePageArrowsLeaveTheFirstPage) {
+TEST_F(SkillsPanelTest, WhileTheTutorialArrowShowsOnlyThePageArrowsTurnThePage) {
   open();
   world().startArrow(world().arrow1);
+  auto expectPage = [this](const std::string& pos) {
+    EXPECT_EQ(sheet().panel.pos, pos);
+    EXPECT_DOUBLE_EQ(tree().x, pos == "left" ? -540 : -1620);
+    EXPECT_EQ(sheet().title->text(), pos == "left" ? "SKILLS" : "SPELLS");
+  };
   const double x = 600, y = game->cy + 40;
   rt->dispatchTouch({engine::TouchPhase::began, 0, x, y, x, y});
   rt->dispatchTouch({engine::TouchPhase::moved, 0, x - 300, y, x, y});
   EXPECT_DOUBLE_EQ(tree().x, -540) << "held while the finger moves";
   rt->dispatchTouch({engine::TouchPhase::ended, 0, x - 300, y, x, y});
   frames(8);
-  EXPECT_EQ(sheet().panel.pos, "left");
-  EXPECT_DOUBLE_EQ(tree().x, -540);
-  EXPECT_TRUE(tap("pageRight"));
+  expectPage("left");
+  // Each arrow shows the page it names, there and back again.
+  for (const std::string pos : {"right", "left", "right"}) {
+    SCOPED_TRACE("to the " + pos);
+    EXPECT_TRUE(tap(pos == "right" ? "pageRight" : "pageLeft"));
+    frames(8);
+    expectPage(pos);
+  }
+  drag(300);
+  frames(8);
+  expectPage("right");
+}
+
+TEST_F(SkillsPanelTest, ATouchThatStopsASlideLeavesTheTreeOnThePageItsTitleNames) {
+  open();
+  tap("pageRight");
+  frames(3);  // halfway through the slide
+  drag(0);
   frames(8);
   EXPECT_EQ(sheet().panel.pos, "right");
   EXPECT_DOUBLE_EQ(tree().x, -1620);
@@ -284,6 +304,33 @@ TEST_F(SkillsPanelTest, InfoBadgeShowsTheDescriptionAndItsCloseHidesIt) {
   tap("info1Close");
   frames(7);
   EXPECT_FALSE(popup.shown());
+}
+
+TEST_F(SkillsPanelTest, EveryUpgradeWindowStaysOnThePaperAndLeavesItsInfoBadgeFree) {
+  open();
+  player().abilities->upgradePoints = 50;
+  const engine::Bounds paper = sheet().popup->contentBounds();
+  for (int id = 1; id <= 16; ++id) {
+    SCOPED_TRACE("skill " + std::to_string(id));
+    if (id == 9) {
+      tap("pageRight");
+      frames(8);
+    }
+    tap("skillNode" + std::to_string(id));
+    frames(1);
+    const engine::Bounds window = sheet().node(id).upgradePanel.image->contentBounds();
+    EXPECT_GE(window.xMin, paper.xMin + 40);
+    EXPECT_LE(window.xMax, paper.xMax - 40);
+    EXPECT_GE(window.yMin, paper.yMin + 40);
+    EXPECT_LE(window.yMax, paper.yMax - 40);
+    EXPECT_TRUE(tap("infoBadge" + std::to_string(id)));
+    frames(1);
+    auto& popup = sheet().node(id).infoPanel;
+    EXPECT_TRUE(popup.shown()) << "the badge took the tap";
+    popup.hide();
+    tap("skillNode" + std::to_string(id));  // deselects
+    frames(1);
+  }
 }
 
 TEST_F(SkillsPanelTest, TheTutorialArrowLeadsFromTheProfileButtonToSkill1sUpgrade) {

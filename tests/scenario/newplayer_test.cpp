@@ -37,10 +37,15 @@ fs::path newSave(const std::string& name, const std::function<void(nlohmann::jso
   return dir;
 }
 
-void expectEveryTapFoundItsObject(const fs::path& dir) {
+// Plays the script and checks that every tap found what it named.
+nlohmann::json playTaps(const fs::path& dir, const std::string& script, int frames,
+                        const std::string& options = "--seed 7") {
+  auto dump = play(dir, script, frames, options);
+  EXPECT_TRUE(dump.is_object());
   std::ifstream log(dir / "log.txt");
   std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
   EXPECT_EQ(text.find("nothing named"), std::string::npos) << text;
+  return dump;
 }
 
 std::string textOf(const nlohmann::json& dump, const std::string& name) {
@@ -52,13 +57,11 @@ std::string textOf(const nlohmann::json& dump, const std::string& name) {
 
 TEST(NewPlayer, OneTapBesideTheNamePromptLeavesTheHubsPlayToOpenTheMap) {
   fs::path dir = newSave("prompt");
-  auto dump = play(dir,
-                   "30 tap playButton\n"
-                   "60 tap " + kBesideTheName + "\n"
-                   "90 tap continueButton\n",
-                   130);
-  ASSERT_TRUE(dump.is_object());
-  expectEveryTapFoundItsObject(dir);
+  auto dump = playTaps(dir,
+                       "30 tap playButton\n"
+                       "60 tap " + kBesideTheName + "\n"
+                       "90 tap continueButton\n",
+                       130);
   EXPECT_FALSE(object(dump, "travelHeading").is_null()) << "the map is open";
   EXPECT_TRUE(object(dump, "nameField").is_null()) << "the prompt stays away until the next hub";
   EXPECT_EQ(dump["data"]["playerName"], "PLAYER");
@@ -67,14 +70,12 @@ TEST(NewPlayer, OneTapBesideTheNamePromptLeavesTheHubsPlayToOpenTheMap) {
 
 TEST(NewPlayer, SettingsFromTheTitleScreenTakeAControllerChoiceAndTheNameIsAskedAfter) {
   fs::path dir = newSave("settings", [](nlohmann::json& data) { data["controller"] = "tilt"; });
-  auto dump = play(dir,
-                   "30 tap optionsButton\n"
-                   "70 tap touchRadio\n"
-                   "100 dump " + (dir / "sheet.json").string() + "\n"
-                   "110 tap closeButton\n",
-                   150);
-  ASSERT_TRUE(dump.is_object());
-  expectEveryTapFoundItsObject(dir);
+  auto dump = playTaps(dir,
+                       "30 tap optionsButton\n"
+                       "70 tap touchRadio\n"
+                       "100 dump " + (dir / "sheet.json").string() + "\n"
+                       "110 tap closeButton\n",
+                       150);
   EXPECT_EQ(dump["data"]["controller"], "touch");
   auto sheet = readJson(dir / "sheet.json");
   EXPECT_FALSE(object(sheet, "touchRadioOn").is_null());
@@ -85,20 +86,18 @@ TEST(NewPlayer, SettingsFromTheTitleScreenTakeAControllerChoiceAndTheNameIsAsked
 
 TEST(NewPlayer, TheResetSwitchShowsOnInALaterHubAndOneTapCallsTheWipeOff) {
   fs::path dir = newSave("reset");
-  auto dump = play(dir,
-                   "30 tap optionsButton\n"
-                   "70 tap resetSwitch\n"
-                   "90 tap closeButton\n"
-                   "130 tap " + kBesideTheName + "\n"
-                   "160 tap menuButton\n"
-                   "200 tap playButton\n"
-                   "240 tap " + kBesideTheName + "\n"
-                   "270 tap settingsButton\n"
-                   "310 dump " + (dir / "reopened.json").string() + "\n"
-                   "320 tap resetSwitch\n",
-                   350);
-  ASSERT_TRUE(dump.is_object());
-  expectEveryTapFoundItsObject(dir);
+  auto dump = playTaps(dir,
+                       "30 tap optionsButton\n"
+                       "70 tap resetSwitch\n"
+                       "90 tap closeButton\n"
+                       "130 tap " + kBesideTheName + "\n"
+                       "160 tap menuButton\n"
+                       "200 tap playButton\n"
+                       "240 tap " + kBesideTheName + "\n"
+                       "270 tap settingsButton\n"
+                       "310 dump " + (dir / "reopened.json").string() + "\n"
+                       "320 tap resetSwitch\n",
+                       350);
   auto reopened = readJson(dir / "reopened.json");
   EXPECT_TRUE(reopened["data"]["reset"].get<bool>());
   EXPECT_FALSE(object(reopened, "option3on").is_null()) << "the pending wipe shows";
@@ -116,15 +115,13 @@ TEST(NewPlayer, ThreeQuickSellOneTapsSellOneCopy) {
     item = data["characters"].begin().key();
     data["storage"][item] = 3;
   });
-  auto dump = play(dir,
-                   "30 tap storageButton\n"
-                   "70 tap storage1Item1\n"
-                   "110 tap sellOne\n"
-                   "112 tap sellOne\n"
-                   "114 tap sellOne\n",
-                   160);
-  ASSERT_TRUE(dump.is_object());
-  expectEveryTapFoundItsObject(dir);
+  auto dump = playTaps(dir,
+                       "30 tap storageButton\n"
+                       "70 tap storage1Item1\n"
+                       "110 tap sellOne\n"
+                       "112 tap sellOne\n"
+                       "114 tap sellOne\n",
+                       160);
   EXPECT_EQ(dump["data"]["storage"][item], 2);
   EXPECT_GT(dump["data"]["korvelCoin"].get<double>(), 0);
   fs::remove_all(dir);
@@ -132,15 +129,13 @@ TEST(NewPlayer, ThreeQuickSellOneTapsSellOneCopy) {
 
 TEST(NewPlayer, TheFirstHubAfterSwitchingToTurkishIsInTurkish) {
   fs::path dir = newSave("language");
-  auto dump = play(dir,
-                   "30 tap languageButton\n"
-                   "60 tap yesButton\n"
-                   "100 tap playButton\n"
-                   "140 tap " + kBesideTheName + "\n"
-                   "170 tap continueButton\n",
-                   220);
-  ASSERT_TRUE(dump.is_object());
-  expectEveryTapFoundItsObject(dir);
+  auto dump = playTaps(dir,
+                       "30 tap languageButton\n"
+                       "60 tap yesButton\n"
+                       "100 tap playButton\n"
+                       "140 tap " + kBesideTheName + "\n"
+                       "170 tap continueButton\n",
+                       220);
   EXPECT_EQ(dump["data"]["curLang"], "tr");
   EXPECT_EQ(textOf(dump, "travelHeading"), "Bölüm seçmek için tıklayın:");
   fs::remove_all(dir);
@@ -168,9 +163,7 @@ TEST(NewPlayer, WithTheFirstTutorialArrowTheSkillsPageArrowsShowThePagesTheyName
     script += std::to_string(frame + 20) + " dump " + (dir / (std::to_string(frame) + ".json")).string() + "\n";
     frame += 30;
   }
-  auto dump = play(dir, script, frame, "--seed 1");
-  ASSERT_TRUE(dump.is_object());
-  expectEveryTapFoundItsObject(dir);
+  auto dump = playTaps(dir, script, frame, "--seed 1");
   ASSERT_FALSE(object(dump, "arrow1").is_null()) << "the tutorial arrow shows";
   frame = 2080;
   for (const char* page : {"SPELLS", "SKILLS", "SPELLS"}) {
@@ -192,15 +185,13 @@ TEST(NewPlayer, XShootsInfoBadgeOpensItsDescription) {
     data["curLevel"] = 10;
     data["upgradePoint"] = 9;
   });
-  auto dump = play(dir,
-                   "30 tap playButton\n"
-                   "60 tap profileButton\n"
-                   "100 tap skillsButton\n"
-                   "140 tap skillNode8\n"
-                   "160 tap infoBadge8\n",
-                   190);
-  ASSERT_TRUE(dump.is_object());
-  expectEveryTapFoundItsObject(dir);
+  auto dump = playTaps(dir,
+                       "30 tap playButton\n"
+                       "60 tap profileButton\n"
+                       "100 tap skillsButton\n"
+                       "140 tap skillNode8\n"
+                       "160 tap infoBadge8\n",
+                       190);
   EXPECT_FALSE(object(dump, "info8Text").is_null()) << "X SHOOT's description is open";
   fs::remove_all(dir);
 }

@@ -228,7 +228,13 @@ TEST_F(MarketTest, ASecondYesWhileABoxRollsPaysNothing) {
   reveal("box9");
   ASSERT_TRUE(tap("box9"));
   ASSERT_TRUE(tap("box9"));
-  frames(7);  // both presses
+  frames(7);
+  auto questions = [this] {
+    return std::count_if(game->root().children().begin(), game->root().children().end(),
+                         [](const auto& child) { return child->name == "question" && child->alive(); });
+  };
+  EXPECT_EQ(questions(), 1) << "one press asks once";
+  market->askBox(9);  // a second question, as two boxes tapped at once would raise
   ASSERT_TRUE(tap("yesButton"));
   frames(7);
   ASSERT_TRUE(market->roller->rolling);

@@ -324,6 +324,12 @@ bool Runtime::deliverTouch(const std::shared_ptr<DisplayObject>& target, const T
 }
 
 bool Runtime::dispatchTouch(const TouchEvent& event) {
+  const bool taken = deliverToObjects(event);
+  if (!taken || event.phase != TouchPhase::began) touchScreen(event);
+  return taken;
+}
+
+bool Runtime::deliverToObjects(const TouchEvent& event) {
   auto focused = std::find_if(focus_.begin(), focus_.end(), [&](const auto& f) { return f.first == event.id; });
   if (focused != focus_.end() && event.phase != TouchPhase::began) {
     auto target = focused->second.lock();
@@ -338,7 +344,6 @@ bool Runtime::dispatchTouch(const TouchEvent& event) {
   collectUnder(stage_, event.x, event.y, [](const DisplayObject& o) { return bool(o.onTouch); }, under);
   for (auto& o : under)
     if (deliverTouch(o, event)) return true;
-  touchScreen(event);
   return false;
 }
 

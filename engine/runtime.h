@@ -91,7 +91,9 @@ class Runtime {
   // The front-most shown object with a tap or touch listener under the point.
   std::shared_ptr<DisplayObject> objectAt(double x, double y) const;
 
-  // Touches that no object consumed reach these, as touches on the screen itself.
+  // Touches on the screen itself: a touch reaches these when it begins where no
+  // object consumed it, and then in every later phase wherever it goes, so a
+  // finger lifted over a sheet still ends what it began.
   Handle addTouchListener(std::function<void(const TouchEvent&)> fn, const ObjectRef& owner = {});
 
   // Keys by name ("left", "right", "a", "d", "escape", "return", "backspace", "f11", ...).
@@ -174,6 +176,7 @@ class Runtime {
   };
   std::vector<ScreenTouchListener> touchListeners_;
   void touchScreen(const TouchEvent& event);
+  bool deliverToObjects(const TouchEvent& event);
   std::vector<std::weak_ptr<DisplayObject>> toFlush_;
   std::vector<std::weak_ptr<Sprite>> animated_;
   std::vector<std::pair<int, std::weak_ptr<DisplayObject>>> focus_;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/log.h"
+#include "engine/measure.h"
 #include "modules/combat/CharacterData.h"
 #include "modules/combat/character.h"
 #include "modules/combat/emitters.h"
@@ -38,7 +39,7 @@ double Abilities::barXP() const { return curXP - nextXP(curLevel - 1); }
 
 double Abilities::perXP() const { return barXP() / needXP() * 100; }
 
-int Abilities::bodyArmorPer() const { return int(std::ceil((1 - 500 / (500 + bodyArmor)) * 100 - 1e-9)); }
+int Abilities::bodyArmorPer() const { return int(engine::roundUp((1 - 500 / (500 + bodyArmor)) * 100)); }
 
 void Abilities::refill() {
   health.lastHealth = health.maxHealth;
@@ -123,12 +124,9 @@ void Abilities::update(double ms) {
   // Each resource ticks up while below its maximum; at the maximum its countdown stands still.
   auto regen = [ms](double& value, double max, double amount, double& countdown, double restart) {
     if (value >= max) return;
-    if (countdown <= 0) {
-      value = std::min(max, value + amount);
-      countdown = restart;
-    } else {
-      countdown -= ms;
-    }
+    if (!engine::countDown(countdown, ms)) return;
+    value = std::min(max, value + amount);
+    countdown = restart;
   };
   regen(curEnergy, maxEnergy, energyRegen, energyRegenDelay, 2500);
   regen(curShield, maxShield, shieldRegen, shieldRegenDelay, 2500);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/log.h"
+#include "engine/measure.h"
 #include "modules/combat/abilities.h"
 #include "modules/combat/character.h"
 #include "modules/combat/emitters.h"
@@ -112,6 +113,7 @@ void Boss::spawn() {
 
   casting = false;
   ultimate.clear();
+  hud->update();  // the boss's banner shows its fresh vitals
 }
 
 void Boss::hit(DamageSource& source) {
@@ -119,7 +121,7 @@ void Boss::hit(DamageSource& source) {
   abilities->curEnergy = std::min(abilities->maxEnergy, abilities->curEnergy + 1);
   startHitFlash();
   Damage d = source.damageCalc();
-  indicator(game, std::ceil(d.amount), hitBox().x, hitBox().y, d.crit);
+  indicator(game, engine::roundUp(d.amount), hitBox().x, hitBox().y, d.crit);
   takeDamage(d.amount);
 }
 
@@ -128,10 +130,7 @@ void Boss::burn(double percent) { burnState.start(percent); }
 double Boss::moveSpeed() const { return abilities->moveSpeed; }
 
 void Boss::prepareShoot(double ms) {
-  if (shootDelay > 0) {
-    shootDelay -= ms;
-    return;
-  }
+  if (!engine::countDown(shootDelay, ms)) return;
   fire();
   shootDelay = 1000 / abilities->shooterSpeed;
   if (raged) shootDelay /= 2;
@@ -168,7 +167,7 @@ double Boss::thinkerY() const { return character->y(); }
 
 void Boss::runUltimate(double ms) {
   if (!casting) return;
-  if (castingDelay > 0) {
+  if (!engine::runOut(castingDelay)) {
     character->body->alpha = std::clamp(castingDelay / kFadeMs, 0.0, 1.0);
     castingDelay -= ms;
     return;
@@ -176,16 +175,12 @@ void Boss::runUltimate(double ms) {
   // Back in sight, the boss jumps about its line while the volleys fall.
   character->body->alpha = 1;
   character->group->x = engine::runtime().rules().random(kJumpMinX, kJumpMaxX);
-  if (ultimateTime > 0) {
-    if (ultimateDelay <= 0) {
-      volley();
-      ultimateTime -= kVolleyMs;
-      ultimateDelay = kVolleyMs;
-    } else {
-      ultimateDelay -= ms;
-    }
+  if (!engine::runOut(ultimateTime) && engine::countDown(ultimateDelay, ms)) {
+    volley();
+    ultimateTime -= kVolleyMs;
+    ultimateDelay = kVolleyMs;
   }
-  if (ultimateTime <= 0) casting = false;
+  if (engine::runOut(ultimateTime)) casting = false;
 }
 
 void Boss::volley() {
@@ -244,7 +239,7 @@ void Boss::frame() {
     character->setSequence(bodyStandSequence);
     if (died) {
       character->body->alpha = std::clamp(dieDelay / 1000, 0.0, 1.0);
-      if (dieDelay <= 0) {
+      if (engine::runOut(dieDelay)) {
         dieEmitter->x = character->x();
         dieEmitter->y = character->y();
         dieEmitter->start();

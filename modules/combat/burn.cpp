@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/log.h"
+#include "engine/measure.h"
 
 namespace kz {
 
@@ -26,18 +27,15 @@ void Burn::start(double percent) {
 
 void Burn::update(double ms, double maxHealth, const std::function<void(double damage)>& tick) {
   if (!burning) return;
-  if (burnTime <= 0) {
+  if (engine::runOut(burnTime)) {
     burning = false;
     return;
   }
-  if (burnDelay > 0) {
-    burnDelay -= ms;
-    return;
-  }
+  if (!engine::countDown(burnDelay, ms)) return;
   // The state moves on before the tick: a tick that kills may take the target away.
   burnDelay = kTickMs;
   burnTime -= kTickMs;
-  burning = burnTime > 0;
+  burning = !engine::runOut(burnTime);
   tick(maxHealth / 100 * burnDamage);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/measure.h"
 #include "modules/combat/abilities.h"
 #include "modules/combat/boss.h"
 #include "modules/combat/enemy.h"
@@ -107,7 +108,7 @@ void Enemies::update(double ms) {
   enemyText->isVisible = false;
   waveText->toFront();
   bool boss = game_.stage == "bossspawn";
-  if (game_.waveSpawnDelay > 0) {
+  if (!engine::runOut(game_.waveSpawnDelay)) {
     showBanner(boss ? game_.text("boss_incoming") : waveBanner(*game_.lang, game_.level, game_.wave), ms);
     return;
   }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/log.h"
+#include "engine/measure.h"
 #include "modules/combat/bot.h"
 #include "modules/combat/bullets.h"
 #include "modules/combat/emitters.h"
@@ -110,17 +111,14 @@ void Enemy::hit(DamageSource& source) {
   } else if (type == "paladin") {
     damage.amount *= kPaladinDamageTaken;
   }
-  indicator(game_, std::ceil(damage.amount), hitBox().x, hitBox().y, damage.crit);
+  indicator(game_, engine::roundUp(damage.amount), hitBox().x, hitBox().y, damage.crit);
   mortality->takeDamage(damage.amount);
 }
 
 void Enemy::burn(double percent) { burnState.start(percent); }
 
 void Enemy::prepareShoot(double ms) {
-  if (shootDelay > 0) {
-    shootDelay -= ms;
-    return;
-  }
+  if (!engine::countDown(shootDelay, ms)) return;
   double x = bot->group->x, y = bot->group->y;
   bullets->create(x, y);
   if (type == "paladin") {
@@ -134,10 +132,7 @@ void Enemy::prepareShoot(double ms) {
 // Every tenth second or so a row of five falls from above the screen around
 // the wizard; every fourth rain is five rows.
 void Enemy::rain(double ms) {
-  if (ultiDelay > 0) {
-    ultiDelay -= ms;
-    return;
-  }
+  if (!engine::countDown(ultiDelay, ms)) return;
   bool big = ultiUp >= kSmallRainsPerBigOne;
   double x = bot->group->x;
   for (int row = 1; row <= (big ? 5 : 1); ++row) {

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "engine/log.h"
+#include "engine/measure.h"
 #include "modules/combat/abilities.h"
 #include "modules/combat/fighter.h"
 #include "modules/core/format.h"
@@ -85,7 +86,7 @@ std::string wholeDigits(double n) {
 }
 
 double ceilOf(double n) {
-  if (std::isfinite(n)) return std::ceil(n);
+  if (std::isfinite(n)) return engine::roundUp(n);
   engine::logOnce("hud: a vital that is not a finite number is shown as 0");
   return 0;
 }
@@ -230,7 +231,7 @@ void Hud::updateShield(double fraction) { redrawBar(*shield, kShieldBar, fractio
 void Hud::updateEnergy(double fraction) { redrawBar(*energy, kEnergyBar, fraction); }
 
 void Hud::updateXP(double fraction) {
-  int shown = std::isfinite(fraction) ? int(std::clamp(std::ceil(fraction * kDots), 0.0, double(kDots))) : 0;
+  int shown = std::isfinite(fraction) ? int(std::clamp(engine::roundUp(fraction * kDots), 0.0, double(kDots))) : 0;
   if (shown == shownDots_) return;
   // Only the dots between the old count and the new one change.
   for (int i = std::min(shown, shownDots_); i < std::max(shown, shownDots_); ++i) xp[size_t(i)]->isVisible = i < shown;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/log.h"
+#include "engine/measure.h"
 #include "modules/core/game.h"
 
 namespace kz {
@@ -37,7 +38,7 @@ std::string digitsOf(double value) {
     return "0";
   }
   char digits[400];  // the largest double has 309 digits
-  std::snprintf(digits, sizeof digits, "%.0f", std::ceil(value) + 0.0);  // + 0.0 turns -0 into 0
+  std::snprintf(digits, sizeof digits, "%.0f", engine::roundUp(value) + 0.0);  // + 0.0 turns -0 into 0
   return digits;
 }
 

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/measure.h"
+#include "engine/services.h"
 #include "modules/combat/abilities.h"
 #include "modules/combat/boss.h"
 #include "modules/combat/character.h"
@@ -83,6 +85,8 @@ void Player::spawn() {
   abilities->refill();
   character->group->x = game.cw / 2;
   character->group->y = game.ch - 400;
+  // The wave's banner stands between spawn and the fight: it shows the fresh vitals.
+  hud->update();
 }
 
 void Player::hit(DamageSource& source) {
@@ -90,7 +94,7 @@ void Player::hit(DamageSource& source) {
   Damage d = source.damageCalc();
   const auto& rage = skillSet->skill(kRage);
   if (rage.active && rage.evolved) d.amount = 0;
-  indicator(game, std::ceil(d.amount), hitBox().x, hitBox().y, d.crit);
+  indicator(game, engine::roundUp(d.amount), hitBox().x, hitBox().y, d.crit);
   takeDamage(d.amount);
 }
 
@@ -105,10 +109,7 @@ void Player::addXP(double amount) {
 
 void Player::prepareShoot(double ms) {
   if (!skillSet->skill(kShootballer).active || skillSet->skill(kLaser).active || skillSet->skill(kFlame).active) return;
-  if (shootDelay > 0) {
-    shootDelay -= ms;
-    return;
-  }
+  if (!engine::countDown(shootDelay, ms)) return;
   fire();
   shootDelay = 1000 / (abilities->shooterSpeed * rageFactor());
   if (bonusShoot > 0) {
@@ -145,6 +146,10 @@ void Player::die() {
       [weak, endFight] {
         if (weak.lock()) endFight();
       });
+}
+
+bool Player::tiltSteers() const {
+  return game.data.controller == "tilt" && engine::system().hasAccelerometer();
 }
 
 void Player::acceUpdate(double gx) {
@@ -234,7 +239,7 @@ void Player::frame() {
     character->setSequence(bodyStandSequence);
     if (died) {
       character->body->alpha = std::clamp(dieDelay / 1000, 0.0, 1.0);
-      if (dieDelay <= 0) {
+      if (engine::runOut(dieDelay)) {
         dieEmitter->x = character->x();
         dieEmitter->y = character->y();
         dieEmitter->start();
@@ -246,7 +251,7 @@ void Player::frame() {
     }
   }
   if (game.stage == "afterdie") {
-    if (afterDieDelay > 0) {
+    if (!engine::runOut(afterDieDelay)) {
       afterDieDelay -= ms;
     } else if (!died) {
       game.stage = "levelpass";

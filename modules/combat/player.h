@@ -46,6 +46,9 @@ class Player : public Fighter, public std::enable_shared_from_this<Player> {
   void prepareShoot(double ms);
   void die() override;
   void acceUpdate(double gx);
+  // Tilt steers only where there is an accelerometer to read; everywhere
+  // else the touch band and the keyboard steer, whatever the setting says.
+  bool tiltSteers() const;
   // Speed factor of the rage spell while it is in effect, else 1.
   double rageFactor() const;
   // The character's image and icon from the save record's choice.

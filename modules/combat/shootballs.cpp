@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/log.h"
+#include "engine/measure.h"
 #include "modules/combat/abilities.h"
 #include "modules/combat/character.h"
 #include "modules/combat/emitters.h"
@@ -37,7 +38,7 @@ int wholeBound(double value) {
     engine::logOnce("shootballs: an average damage that is negative or not a number deals 0");
     return 0;
   }
-  return int(std::min(std::floor(value), double(INT_MAX)));
+  return int(std::min(engine::roundDown(value), double(INT_MAX)));
 }
 
 bool barrierUp(const Combatant& target) {

@@ -1,5 +1,6 @@
 #include "modules/combat/thinker.h"
 
+#include "engine/measure.h"
 #include "engine/runtime.h"
 #include "modules/core/game.h"
 #include "modules/combat/movement.h"
@@ -23,7 +24,7 @@ Thinker::Thinker(ThinkerOwner& owner, Game& game) : owner_(owner), game_(game) {
 
 void Thinker::think(double ms) {
   auto& rules = engine::runtime().rules();
-  if (thinkDelay <= 0) {
+  if (engine::countDown(thinkDelay, ms)) {
     double x = owner_.thinkerX();
     double y = owner_.thinkerY();
     if (x > game_.cx + kPullBack)
@@ -39,8 +40,6 @@ void Thinker::think(double ms) {
     else
       dirY = roll(rules, 60) ? rules.random(0, 1) : anyDirection(rules);
     thinkDelay = rules.random(250, 750);
-  } else {
-    thinkDelay -= ms;
   }
 
   Movement& motion = owner_.thinkerMovement();

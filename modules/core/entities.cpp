@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/measure.h"
 #include "modules/combat/abilities.h"
 #include "modules/combat/boss.h"
 #include "modules/combat/enemies.h"
@@ -214,14 +215,14 @@ void Entities::playKorvel(double ms) {
   const std::string& stage = game.stage;
   if (stage == "levelpass") {
     korvel->alpha = std::clamp(1 - korvelDelay / 1000, 0.0, 1.0);
-    if (korvelDelay > 0) {
+    if (!engine::runOut(korvelDelay)) {
       // The shake decides nothing, so it draws from the looks generator.
       auto& looks = engine::runtime().looks();
       korvel->x = game.cx + looks.random(-10, 10);
       korvel->y = korvelRestY() + looks.random(-10, 10);
       korvelDelay -= ms;
     }
-    if (korvelDelay <= 0) {
+    if (engine::runOut(korvelDelay)) {
       korvel->x = game.cx;
       korvel->y = korvelRestY();
       game.stage = "movecenter";

@@ -6,6 +6,7 @@
 
 #include "engine/assets.h"
 #include "engine/log.h"
+#include "engine/measure.h"
 #include "modules/combat/CharacterData.h"
 #include "modules/combat/ShootballData.h"
 #include "modules/core/entities.h"
@@ -154,11 +155,9 @@ bool knownStage(const std::string& stage) {
 void Game::frame() {
   if (!knownStage(stage)) engine::logOnce("ERROR: unknown stage \"" + stage + "\"");
   dt = getDeltaTime();
-  if (saveDelay <= 0) {
+  if (engine::countDown(saveDelay, dt * kFrameUnitMs)) {
     database->save(data);
     saveDelay = 5000;
-  } else {
-    saveDelay -= dt * kFrameUnitMs;
   }
   update(dt);
   if (entities) entities->update(dt);
@@ -209,10 +208,10 @@ void updateHitFlash(engine::DisplayObject& body, bool& hitAnimate, double& hitDe
   auto& looks = engine::runtime().looks();
   body.x = looks.random(-5, 5);
   body.y = looks.random(-5, 5);
-  if (hitDelay > 0) {
+  if (!engine::runOut(hitDelay)) {
     body.setFillColor(1, 0, 0);
     hitDelay -= ms;
-  } else if (hitAnimateTime > 0) {
+  } else if (!engine::runOut(hitAnimateTime)) {
     double t = 1 - hitAnimateTime / 250;
     body.setFillColor(1, t, t);
     hitAnimateTime -= ms;

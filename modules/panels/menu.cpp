@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/measure.h"
 #include "engine/runtime.h"
 #include "engine/services.h"
 #include "modules/combat/abilities.h"
@@ -190,11 +191,9 @@ void Menu::moveIcon(double dt, double ms) {
   if (icon.y > game.ch + kDriftMargin) player.speedY = -kDriftSpeed;
   icon.x += player.speedX * dt;
   icon.y += player.speedY * dt;
-  if (player.delay <= 0) {
+  if (engine::countDown(player.delay, ms)) {
     recreatePlayer();
     player.delay = kIconChangeMs;
-  } else {
-    player.delay -= ms;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/measure.h"
 #include "engine/runtime.h"
 #include "modules/combat/abilities.h"
 #include "modules/combat/boss.h"
@@ -246,7 +247,7 @@ void Panel::buildBar() {
   frame->x = game_.cx - 140;
   frame->y = y;
   auto segments = engine::newImageSheet("images/xp_prog.png", 2, 48, 126);
-  int shown = int(std::floor(std::min(126.0, a.perXP() / 100 * 126)));
+  int shown = int(engine::roundDown(std::min(126.0, a.perXP() / 100 * 126)));
   for (int i = 1; i <= shown; ++i) {
     auto seg = engine::newImage(*bar, segments, i, 2, 48);
     seg->x = frame->x - 126 + 2 * (i - 1) + 1;
@@ -393,7 +394,7 @@ void Panel::update(double ms) {
   settingsPanel->update(ms);
   menuButton_->isVisible = game_.over;
   mainButton_->isVisible = !game_.over;
-  if (showing && showDelay > 0) {
+  if (showing && !engine::runOut(showDelay)) {
     showDelay -= ms;
     group->alpha = std::clamp(1 - showDelay / kFadeMs, 0.0, 1.0);
   } else {

@@ -174,7 +174,8 @@ void SettingsPanel::showController(const std::string& controller) {
 
 void SettingsPanel::chooseController(const std::string& controller) {
   auto& sys = engine::system();
-  if (controller == "button") {
+  // Without an accelerometer tilt could not steer, so it is refused as the button is.
+  if (controller == "button" || (controller == "tilt" && !sys.hasAccelerometer())) {
     game.notify(game.text("ne"));
     return;
   }
@@ -185,7 +186,7 @@ void SettingsPanel::chooseController(const std::string& controller) {
     sys.clearAccelerometerListeners();
   }
   // Only a panel that is not yet listening subscribes, so choosing tilt twice listens once.
-  if (controller == "tilt" && !listening && sys.hasAccelerometer()) {
+  if (controller == "tilt" && !listening) {
     sys.setAccelerometerInterval(kTiltIntervalMs);
     sys.onAccelerometer([&game = game](double gx) { game.accelerometer(gx); });
   }

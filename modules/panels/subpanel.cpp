@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/measure.h"
 #include "engine/runtime.h"
 #include "modules/core/game.h"
 
@@ -26,7 +27,7 @@ void SubPanel::hide() {
 
 void SubPanel::update(double ms) {
   if (!showing) return;
-  if (showDelay > 0) showDelay -= ms;
+  if (!engine::runOut(showDelay)) showDelay -= ms;
   group->alpha = std::clamp(1 - std::max(0.0, showDelay) / kFadeMs, 0.0, 1.0);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/measure.h"
 #include "modules/combat/abilities.h"
 #include "modules/core/format.h"
 #include "modules/combat/mortality.h"
@@ -118,7 +119,7 @@ SkillFuncs shootballerFuncs() {
   SkillFuncs f;
   f.upgradeCost = [](const SkillRecord&, const Player&) { return 0; };
   f.cast = [](SkillRecord& r, Player& owner) {
-    if (r.cooldownLeft > 0) return;
+    if (!engine::runOut(r.cooldownLeft)) return;
     if (r.active) {
       r.deactivate();
       r.finish();
@@ -129,7 +130,7 @@ SkillFuncs shootballerFuncs() {
   };
   f.use = [](SkillRecord& r, Player& owner) {
     r.activate();
-    owner.bonusShoot = int(std::ceil(owner.abilities->shooterSpeed * 3));
+    owner.bonusShoot = int(engine::roundUp(owner.abilities->shooterSpeed * 3));
   };
   f.activate = [](SkillRecord& r, Player&) { r.active = true; };
   f.deactivate = [](SkillRecord& r, Player& owner, Entities&) {
@@ -140,9 +141,9 @@ SkillFuncs shootballerFuncs() {
   f.active = [](SkillRecord&, Player&, Entities&, double, double) {};
   f.infoText = [](const SkillRecord&, const Player& owner) {
     const Abilities& a = *owner.abilities;
-    std::string burst = num(std::ceil(a.shooterSpeed * 3) + 1);
-    std::string every = num(std::floor(100 / a.shooterSpeed) / 100);
-    std::string damage = num(std::floor(a.avgDamage * 0.9)) + "-" + num(std::floor(a.avgDamage * 1.1));
+    std::string burst = num(engine::roundUp(a.shooterSpeed * 3) + 1);
+    std::string every = num(engine::roundDown(100 / a.shooterSpeed) / 100);
+    std::string damage = num(engine::roundDown(a.avgDamage * 0.9)) + "-" + num(engine::roundDown(a.avgDamage * 1.1));
     return skillInfo(*owner.game.lang, "shootballer_info_", {burst, every, damage});
   };
   return f;

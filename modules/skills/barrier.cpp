@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "engine/measure.h"
 #include "modules/combat/bullets.h"
 #include "modules/core/format.h"
 #include "modules/combat/shootballs.h"
@@ -16,8 +17,8 @@ constexpr int kExplosionFrames = 36;
 // Shots the barrier blocks before it breaks: per level 10 and one for every
 // 200 of body armour (evolved 20, and one for every 100).
 int capacity(int level, bool evolved, double bodyArmor) {
-  if (evolved) return 20 * level + int(std::floor(bodyArmor / 100)) * level;
-  return 10 * level + int(std::floor(bodyArmor / 200)) * level;
+  if (evolved) return 20 * level + int(engine::roundDown(bodyArmor / 100)) * level;
+  return 10 * level + int(engine::roundDown(bodyArmor / 200)) * level;
 }
 
 // The bubble moves with the player; its burst is drawn on the playfield,
@@ -109,7 +110,7 @@ void active(SkillRecord& r, Player& owner, Entities& world, double, double ms) {
   BarrierObjs& objs = barrierObjs(r);
   followOwner(objs, owner);
   blockShots(objs, world);
-  if (r.activeTimeLeft > 0) {
+  if (!engine::runOut(r.activeTimeLeft)) {
     r.activeTimeLeft -= ms;
   } else {
     r.deactivate();

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "engine/emitter.h"
+#include "engine/measure.h"
 #include "modules/combat/bot.h"
 #include "modules/combat/character.h"
 #include "modules/combat/emitters.h"
@@ -14,9 +15,6 @@ namespace {
 
 constexpr double kJetWidth = 192, kJetHeight = 3840;
 constexpr double kStrikeEveryMs = 200;
-// Twelve frames of 1000/60 ms make 200 ms, though their sum in floating
-// point falls a hair short; the strike is due all the same.
-constexpr double kDueWithinMs = 1e-6;
 
 double damageFactor(int level) { return 0.5 + 0.1 * level; }
 
@@ -86,8 +84,7 @@ void strike(SkillRecord& r, Player& owner, Entities& world) {
 void active(SkillRecord& r, Player& owner, Entities& world, double, double ms) {
   FlameObjs& objs = flameObjs(r);
   followOwner(objs, owner);
-  if (objs.nextHit > kDueWithinMs) objs.nextHit -= ms;
-  if (objs.nextHit <= kDueWithinMs) {
+  if (engine::countDown(objs.nextHit, ms)) {
     strike(r, owner, world);
     objs.nextHit = kStrikeEveryMs;
   }
@@ -107,7 +104,7 @@ void deactivate(SkillRecord& r, Player&, Entities&) {
 
 std::string info(const SkillRecord& r, const Player& owner) {
   const int n = std::max(1, r.level);
-  const std::string perSecond = shortNumber(std::floor(owner.abilities->avgDamage * damageFactor(n) * 5));
+  const std::string perSecond = shortNumber(engine::roundDown(owner.abilities->avgDamage * damageFactor(n) * 5));
   // Five ticks a second: the burn per second as a percent of maximum health.
   const std::string burn = shortNumber(burnPercent(n, r.evolved) * 5);
   return skillInfo(*owner.game.lang, r.evolved ? "flame_e_info_" : "flame_info_", {perSecond, burn});

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "engine/emitter.h"
+#include "engine/measure.h"
 #include "modules/combat/emitters.h"
 #include "modules/core/format.h"
 #include "modules/skills/spellhelpers.h"
@@ -34,7 +35,7 @@ class GrenadeObjs : public SpellObjs {
   bool exploded = false;
 
   Damage damageCalc() override {
-    return {std::floor(owner_.abilities->avgDamage * damageFactor(record_.level, record_.evolved)), false};
+    return {engine::roundDown(owner_.abilities->avgDamage * damageFactor(record_.level, record_.evolved)), false};
   }
 
  private:
@@ -133,7 +134,7 @@ void deactivate(SkillRecord& r, Player&, Entities& world) {
 
 std::string info(const SkillRecord& r, const Player& owner) {
   const std::string damage =
-      shortNumber(std::floor(owner.abilities->avgDamage * damageFactor(std::max(1, r.level), r.evolved)));
+      shortNumber(engine::roundDown(owner.abilities->avgDamage * damageFactor(std::max(1, r.level), r.evolved)));
   return skillInfo(*owner.game.lang, r.evolved ? "bomb_e_info_" : "bomb_info_", {damage});
 }
 

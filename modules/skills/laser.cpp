@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "engine/emitter.h"
+#include "engine/measure.h"
 #include "modules/combat/emitters.h"
 #include "modules/core/format.h"
 #include "modules/skills/spellhelpers.h"
@@ -90,8 +91,7 @@ void strike(SkillRecord& r, Player& owner, Entities& world) {
 void active(SkillRecord& r, Player& owner, Entities& world, double, double ms) {
   LaserObjs& objs = laserObjs(r);
   followOwner(objs, owner);
-  if (objs.nextHit > 0) objs.nextHit -= ms;
-  if (objs.nextHit <= 0) {
+  if (engine::countDown(objs.nextHit, ms)) {
     strike(r, owner, world);
     objs.nextHit = kStrikeEveryMs;
   }
@@ -111,7 +111,7 @@ void deactivate(SkillRecord& r, Player&, Entities&) {
 
 std::string info(const SkillRecord& r, const Player& owner) {
   const int n = std::max(1, r.level);
-  const std::string perSecond = shortNumber(std::floor(owner.abilities->avgDamage * (0.1 + 0.05 * n) * 5));
+  const std::string perSecond = shortNumber(engine::roundDown(owner.abilities->avgDamage * (0.1 + 0.05 * n) * 5));
   const std::string bonus = shortNumber(bonusPerHit(r, n));
   return skillInfo(*owner.game.lang, r.evolved ? "laser_e_info_" : "laser_info_", {perSecond, bonus});
 }

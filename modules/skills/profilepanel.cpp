@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/measure.h"
 #include "engine/runtime.h"
 #include "modules/combat/abilities.h"
 #include "modules/core/entities.h"
@@ -24,10 +25,8 @@ constexpr double kActiveRowY = 490;
 constexpr double kPlaceSpacing = 200;
 const engine::Color kYellow{1, 1, 0, 1};
 
-// Products such as 30 × 1.1 land a hair above the whole number they mean.
-double roundUp(double x) { return std::ceil(x - 1e-9); }
-std::string whole(double x) { return shortNumber(roundUp(x)); }
-std::string hundredths(double x) { return shortNumber(roundUp(x * 100) / 100); }
+std::string whole(double x) { return shortNumber(engine::roundUp(x)); }
+std::string hundredths(double x) { return shortNumber(engine::roundUp(x * 100) / 100); }
 
 std::shared_ptr<engine::Image> icon(engine::Group& parent, const std::string& file, double x, double y) {
   auto image = engine::newImage(parent, "icons/noborder/" + file);
@@ -145,13 +144,13 @@ void ProfilePanel::closePanel() {
 void ProfilePanel::refreshStats() {
   const Abilities& a = *world.player->abilities;
   const Mortality& m = *world.player->mortality;
-  const std::array<double, 12> shown{double(a.curLevel), std::floor(a.perXP()), a.avgDamage,   m.curHealth,
+  const std::array<double, 12> shown{double(a.curLevel), engine::roundDown(a.perXP()), a.avgDamage,   m.curHealth,
                                      m.maxHealth,        a.curShield,           a.maxShield,   a.bodyArmor,
                                      a.critChance,       a.doubleStrikeChance,  a.moveSpeed,   a.shooterSpeed};
   if (shown == shownStats_) return;
   shownStats_ = shown;
   const std::string values[8] = {
-      std::to_string(a.curLevel) + "/" + std::to_string(a.maxLevel) + " (" + whole(std::floor(a.perXP())) + "%)",
+      std::to_string(a.curLevel) + "/" + std::to_string(a.maxLevel) + " (" + whole(engine::roundDown(a.perXP())) + "%)",
       whole(a.avgDamage * 0.9) + "-" + whole(a.avgDamage * 1.1),
       whole(m.curHealth) + "/" + whole(m.maxHealth),
       whole(a.curShield) + "/" + whole(a.maxShield),

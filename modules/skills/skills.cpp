@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/measure.h"
 #include "modules/combat/abilities.h"
 #include "modules/core/entities.h"
 #include "modules/core/format.h"
@@ -93,7 +94,7 @@ void SkillRecord::cast() {
     funcs_.cast(*this, owner_);
     return;
   }
-  if (cooldownLeft > 0 || active || owner_.abilities->curEnergy < castCost || !funcs_.use) return;
+  if (!engine::runOut(cooldownLeft) || active || owner_.abilities->curEnergy < castCost || !funcs_.use) return;
   owner_.abilities->curEnergy -= castCost;
   use();
 }
@@ -235,12 +236,13 @@ void Skills::update(double dt, double ms) {
     auto& bg = *r->background;
     bool shortOfEnergy = r->castCost > owner_.abilities->curEnergy;
     bg.fill = shortOfEnergy ? kAmber : engine::kWhite;
-    if (r->cooldownLeft > 0) bg.fill = kRed;
+    const bool coolingDown = !engine::runOut(r->cooldownLeft);
+    if (coolingDown) bg.fill = kRed;
     if (fighting) {
-      if (r->cooldownLeft > 0) {
+      if (coolingDown) {
         r->cooldownLeft -= ms;
-        // Seconds left, rounded up to tenths (a hair of clock error is not a tenth).
-        r->cdText->setText(shortNumber(std::ceil(r->cooldownLeft / 100 - 1e-6) / 10));
+        // Seconds left, rounded up to tenths.
+        r->cdText->setText(shortNumber(engine::roundUp(r->cooldownLeft / 100) / 10));
         r->redrawCooldown(r->cooldownLeft / r->cooldown);
         r->cd->isVisible = true;
         r->cdText->toFront();

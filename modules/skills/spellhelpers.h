@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/emitter.h"
+#include "engine/measure.h"
 #include "modules/combat/abilities.h"
 #include "modules/combat/boss.h"
 #include "modules/combat/enemies.h"
@@ -53,7 +54,7 @@ inline void followOwner(SpellObjs& objs, Player& owner) {
 // The end of every frame of an effect: the time left runs down, and a frame
 // that begins with none left ends the effect.
 inline void countDownEffect(SkillRecord& record, double ms) {
-  if (record.activeTimeLeft > 0)
+  if (!engine::runOut(record.activeTimeLeft))
     record.activeTimeLeft -= ms;
   else
     record.deactivate();
@@ -61,7 +62,7 @@ inline void countDownEffect(SkillRecord& record, double ms) {
 
 // Energy, cooldown and an effect not already running decide whether a cast goes ahead.
 inline bool canCast(const SkillRecord& record, const Player& owner) {
-  return record.cooldownLeft <= 0 && !record.active && owner.abilities->curEnergy >= record.castCost;
+  return engine::runOut(record.cooldownLeft) && !record.active && owner.abilities->curEnergy >= record.castCost;
 }
 
 // Learning and each further level cost the next level's number in points; evolving at level 5 costs 6.

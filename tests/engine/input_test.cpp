@@ -187,6 +187,23 @@ TEST_F(InputTest, FocusOnARemovedObjectDeliversNothingToIt) {
   EXPECT_TRUE(heard.empty());
 }
 
+TEST_F(InputTest, TheScreenHearsATouchBeginOnlyWhereNothingTookItAndFollowsItToItsEnd) {
+  rt.addTouchListener([this](const TouchEvent& e) {
+    static const char* phases[] = {"began", "moved", "ended", "cancelled"};
+    heard.push_back("screen " + std::to_string(e.id) + ":" + phases[int(e.phase)]);
+  });
+  auto sheet = button(rt.stage(), "sheet", 500, 500);
+  touch(TouchPhase::began, 1, 100, 100);  // on the open screen
+  touch(TouchPhase::began, 2, 500, 500);  // on the sheet
+  touch(TouchPhase::moved, 1, 500, 500);
+  touch(TouchPhase::ended, 1, 500, 500);  // lifted over the sheet
+  rt.setFocus(sheet, 3);
+  touch(TouchPhase::cancelled, 3, 100, 100);  // a touch the sheet holds
+  EXPECT_EQ(heard, (std::vector<std::string>{"screen 1:began", "sheet:began", "sheet:moved", "screen 1:moved",
+                                             "sheet:ended", "screen 1:ended", "sheet:cancelled",
+                                             "screen 3:cancelled"}));
+}
+
 TEST_F(InputTest, KeysGoToTheNewestListenerFirstUntilOneConsumes) {
   auto owner = newRect(rt.stage(), 0, 0, 1, 1);
   rt.addKeyListener([this](const std::string& key, bool down) {

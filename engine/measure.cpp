@@ -1,0 +1,25 @@
+#include "engine/measure.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+// A millionth of a millisecond is far below a frame and far above the drift of any fight.
+constexpr double kMsHair = 1e-6;
+// A shown number within a billionth of its size of a whole number is that number.
+double hair(double x) { return 1e-9 * std::max(1.0, std::abs(x)); }
+}  // namespace
+
+bool runOut(double msLeft) { return msLeft <= kMsHair; }
+
+bool countDown(double& msLeft, double ms) {
+  msLeft -= ms;
+  return runOut(msLeft);
+}
+
+double roundDown(double x) { return std::floor(x + hair(x)); }
+double roundUp(double x) { return std::ceil(x - hair(x)); }
+
+}  // namespace engine

@@ -8,8 +8,9 @@ namespace engine {
 namespace {
 // A millionth of a millisecond is far below a frame and far above the drift of any fight.
 constexpr double kMsHair = 1e-6;
-// A shown number within a billionth of its size of a whole number is that number.
-double hair(double x) { return 1e-9 * std::max(1.0, std::abs(x)); }
+// A shown number within a billionth, or a millionth of a millionth of its
+// size, of a whole number is that number.
+double hair(double x) { return std::max(1e-9, 1e-12 * std::abs(x)); }
 }  // namespace
 
 bool runOut(double msLeft) { return msLeft <= kMsHair; }

@@ -206,17 +206,18 @@ TEST_F(BossTest, TenHitsFillTheEnergyAndRainFalls) {
   EXPECT_FALSE(boss().casting);
   EXPECT_DOUBLE_EQ(boss().character->body->alpha, 1);
   ASSERT_EQ(volleys.size(), 5u);
-  EXPECT_NEAR(volleys[0].frame + 30, 61, 1);  // frames since the cast
+  EXPECT_EQ(volleys[0].frame + 30, 61);  // frames since the cast: the fade's 60, then the first volley
   for (size_t i = 0; i < volleys.size(); ++i) {
     const Volley& v = volleys[i];
     double t = 1000 - 200 * double(i);
     ASSERT_EQ(v.balls.size(), 1u) << i;
     EXPECT_NEAR(v.balls[0].x, v.bossX - 500 + t, 1) << i;
     EXPECT_DOUBLE_EQ(v.balls[0].y, 400 + 80);
-    EXPECT_GE(v.bossX, 250);
-    EXPECT_LE(v.bossX, 830);
+    // It jumps to a whole number from 250 to 830, then drifts a hair with the speed it had.
+    EXPECT_GE(v.bossX, 250 - 1);
+    EXPECT_LE(v.bossX, 830 + 1);
     if (i > 0) {
-      EXPECT_NEAR(v.frame - volleys[i - 1].frame, 12, 1) << i;
+      EXPECT_EQ(v.frame - volleys[i - 1].frame, 12) << i << ": 200 ms apart";
     }
   }
 }

@@ -231,10 +231,11 @@ TEST_F(EnemyTest, BurnTicksAndIsNotRestacked) {
 
 TEST(Burn, TicksBadSharesAndTheFirstTickWaits) {
   kz::Burn burn;
-  int ticks = 0;
+  std::vector<int> tickFrames;
   double total = 0;
+  int frame = 0;
   auto tick = [&](double d) {
-    ++ticks;
+    tickFrames.push_back(frame);
     total += d;
   };
   for (double bad : {-1.0, std::nan("")}) {
@@ -242,10 +243,11 @@ TEST(Burn, TicksBadSharesAndTheFirstTickWaits) {
     EXPECT_FALSE(burn.burning) << bad;
   }
   burn.start(10);
-  for (int i = 0; i < 12; ++i) burn.update(1000.0 / 60, 500, tick);
-  EXPECT_EQ(ticks, 0);  // 200 ms have not yet gone by
-  for (int i = 0; i < 400; ++i) burn.update(1000.0 / 60, 500, tick);
-  EXPECT_EQ(ticks, 25);
+  for (frame = 1; frame <= 400; ++frame) burn.update(1000.0 / 60, 500, tick);
+  // A tick every twelve frames (200 ms), the first 200 ms in, the last at 5 s.
+  std::vector<int> expected;
+  for (int t = 1; t <= 25; ++t) expected.push_back(12 * t);
+  EXPECT_EQ(tickFrames, expected);
   EXPECT_DOUBLE_EQ(total, 25 * 50);
   EXPECT_FALSE(burn.burning);
 }

@@ -89,6 +89,29 @@ TEST_F(PlayerTest, KeyboardPressesTheBand) {
   EXPECT_GT(speedX(), 0);
 }
 
+// Whatever the setting, something steers: tilt only where there is an
+// accelerometer to read, the band and the keyboard everywhere else.
+TEST_F(PlayerTest, TheBandSteersUnlessTiltCan) {
+  struct Case {
+    const char* controller;
+    bool accelerometer;
+    bool bandSteers;
+  };
+  const Case cases[] = {
+      {"touch", true, true}, {"touch", false, true},  {"tilt", true, false},
+      {"tilt", false, true}, {"button", false, true}, {"button", true, true},
+  };
+  for (const Case& c : cases) {
+    game->data.controller = c.controller;
+    engine::system().setHasAccelerometer(c.accelerometer);
+    player().character->movement.speedX = 0;
+    rt->dispatchKey("left", true);
+    player().touchMovement->update();
+    EXPECT_EQ(speedX() < 0, c.bandSteers) << c.controller << " " << c.accelerometer;
+    rt->dispatchKey("left", false);
+  }
+}
+
 TEST_F(PlayerTest, TiltThresholds) {
   game->data.controller = "tilt";
   struct Case {

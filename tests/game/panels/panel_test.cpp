@@ -5,6 +5,9 @@
 #include "engine/textfield.h"
 #include "game/game_fixture.h"
 #include "modules/combat/abilities.h"
+#include "modules/combat/hud.h"
+#include "modules/combat/mortality.h"
+#include "modules/core/format.h"
 #include "modules/panels/panel.h"
 #include "modules/panels/settingspanel.h"
 #include "modules/panels/travelpanel.h"
@@ -171,6 +174,34 @@ TEST_F(HubTest, RewardsAfterADeath) {
   tapNamed("replayButton");
   EXPECT_EQ(game->level, 2);
   EXPECT_EQ(game->stage, "wavespawn");
+}
+
+// The banner before a fight shows the player as it spawned, also after a
+// death and a replay (not the empty bars of the death).
+TEST_F(HubTest, TheHudShowsTheFreshVitalsOnEveryBanner) {
+  const kz::Hud& hud = *player().hud;
+  auto expectFresh = [&](const char* when) {
+    ASSERT_EQ(game->stage, "wavespawn") << when;
+    const double health = player().mortality->maxHealth, shield = player().abilities->maxShield;
+    EXPECT_EQ(hud.healthText->text(), kz::numberFixer(health) + "/" + kz::numberFixer(health)) << when;
+    EXPECT_EQ(hud.shieldText->text(), kz::numberFixer(shield) + "/" + kz::numberFixer(shield)) << when;
+    EXPECT_EQ(hud.energyText->text(), "100/100") << when;
+    EXPECT_EQ(hud.levelText->text(), "1") << when;
+    EXPECT_DOUBLE_EQ(hud.health->width(), hud.lastHealth->width()) << when;
+  };
+  game->over = true;
+  hub().startLevel(1);
+  frames(30);
+  expectFresh("the first banner");
+
+  for (int i = 0; i < 200 && game->stage != "fight"; ++i) frames(1);
+  player().mortality->takeDamage(1e9);
+  frames(1);
+  tapNamed("noButton");
+  for (int i = 0; i < 300 && !shown("replayButton"); ++i) frames(1);
+  EXPECT_EQ(hud.healthText->text(), "0/" + kz::numberFixer(player().mortality->maxHealth)) << "the death";
+  tapNamed("replayButton");
+  expectFresh("the banner after the replay");
 }
 
 TEST_F(HubTest, AfterTheLastLevelComesSoon) {

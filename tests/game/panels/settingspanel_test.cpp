@@ -174,17 +174,23 @@ TEST_F(SettingsTest, ControllerRadios) {
   EXPECT_DOUBLE_EQ(sys.accelerometerInterval(), 0);
 }
 
-TEST_F(SettingsTest, TiltStoredAtStartIsNotSubscribedTwiceAndNeedsNoAccelerometerToBeChosen) {
+TEST_F(SettingsTest, TiltIsRefusedWithoutAnAccelerometerAndAStoredTiltIsNotSubscribedTwice) {
   auto& sys = engine::system();
-  game->data.controller = "tilt";
+  game->data.controller = "tilt";  // a save from a phone, on a desktop
   open();
   EXPECT_GT(panel->movementOptions[2].on->alpha, 0);
   tap(*panel->movementOptions[0].area);
   tap(*panel->movementOptions[2].area);
-  EXPECT_EQ(game->data.controller, "tilt") << "chosen on a device without an accelerometer";
+  EXPECT_EQ(game->data.controller, "touch") << "tilt could not steer here";
+  EXPECT_GT(panel->movementOptions[0].on->alpha, 0);
+  EXPECT_EQ(panel->movementOptions[2].on->alpha, 0);
+  auto notice = engine::findNamed("noticeText");
+  ASSERT_TRUE(notice);
+  EXPECT_EQ(std::static_pointer_cast<engine::Text>(notice)->text(), "Not Available!");
   EXPECT_EQ(sys.accelerometerListeners(), 0u);
 
   // The game listened from the start: choosing tilt again adds nothing.
+  game->data.controller = "tilt";
   sys.setHasAccelerometer(true);
   sys.onAccelerometer([this](double gx) { game->accelerometer(gx); });
   tap(*panel->movementOptions[2].area);

@@ -190,6 +190,10 @@ TEST_F(FlameTest, InfoNamesTheLevelsNumbers) {
                   "Starts spraying Ice-Flame that deals 500 damage, freezes enemies and burn 5% max health per "
                   "second."}})
     EXPECT_EQ(install(kFlame, c.level, c.evolved).infoText(), c.text) << c.level;
+  // 36 × 0.6 × 5 is 107.99999999999999 in floating point; the player reads 108.
+  player().abilities->avgDamage = 36;
+  EXPECT_EQ(install(kFlame, 1).infoText(),
+            "Starts spraying Flame that deals 108 damage and burn 0.5% max health per second.");
 }
 
 // The jet is 192 units wide: a target touching its edge is struck and set

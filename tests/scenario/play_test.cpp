@@ -98,3 +98,38 @@ TEST(PlayScenario, TheAutopilotPlaysFromTheTitleScreen) {
   EXPECT_GT(dump["player"]["curLevel"], 1) << "experience earned on the way";
   fs::remove_all(dir);
 }
+
+// A new player presses the walking band, pauses with the pause button, lifts
+// the finger over the hub and continues: the character stops and stays.
+// The banner before the fight shows the player's real vitals.
+TEST(PlayScenario, AFingerLiftedDuringAPauseLeavesThePlayerStanding) {
+  fs::path dir = scenario::tempDir("kz-scenario-pause-touch");
+  fs::remove_all(dir);
+  std::string script =
+      "30 tap playButton\n"
+      "60 key backspace\n61 key backspace\n62 key backspace\n63 key backspace\n64 key backspace\n65 key backspace\n"
+      "66 text Ayşe\n"
+      "67 key return\n"
+      "90 tap continueButton\n"
+      "130 tap platform1\n"
+      "170 tap wave1\n"
+      "250 dump " + (dir / "banner.json").string() + "\n"
+      "350 touch began 1 900 1300\n"   // a finger on the right of the band
+      "380 tap pauseButton\n"          // another finger pauses
+      "410 touch ended 1 540 1300\n"   // the first is lifted over the hub
+      "440 tap continueButton\n"
+      "560 dump " + (dir / "settled.json").string() + "\n";
+  auto end = play(dir, script, 620);
+  ASSERT_TRUE(end.is_object());
+  auto banner = scenario::readJson(dir / "banner.json");
+  ASSERT_EQ(banner["stage"], "wavespawn");
+  EXPECT_EQ(scenario::object(banner, "healthText")["text"], "100/100");
+  EXPECT_EQ(scenario::object(banner, "energyText")["text"], "100/100");
+  auto settled = scenario::readJson(dir / "settled.json");
+  EXPECT_EQ(end["stage"], "fight");
+  double x = settled["player"]["x"].get<double>();
+  EXPECT_GT(x, 540) << "it walked right while the finger was down";
+  EXPECT_LT(x, 900) << "walking on by itself, it would stand at the right edge";
+  EXPECT_NEAR(end["player"]["x"].get<double>(), x, 1) << "it stands still after the pause";
+  fs::remove_all(dir);
+}

@@ -6,13 +6,13 @@
 #include <cmath>
 
 #include "engine/log.h"
+#include "engine/measure.h"
 #include "engine/services.h"
 
 namespace engine {
 
 namespace {
 Runtime* current = nullptr;
-constexpr double kEpsilon = 1e-6;
 constexpr int kMaxCatchUp = 4;
 
 double ease(Easing e, double t) {
@@ -173,7 +173,7 @@ void Runtime::runTimers() {
     // A timer shorter than the frame fires as often as its time says, so a
     // repeating 16 ms timer ticks 100 times in 1600 ms; a long stall catches
     // up only a few ticks.
-    for (int burst = 0; burst < kMaxCatchUp && t + kEpsilon >= timers_[i].due; ++burst) {
+    for (int burst = 0; burst < kMaxCatchUp && runOut(timers_[i].due - t); ++burst) {
       if (timers_[i].cancelled || timers_[i].owner.gone()) break;
       int fired = ++timers_[i].count;
       bool last = timers_[i].iterations > 0 && fired >= timers_[i].iterations;
@@ -183,7 +183,7 @@ void Runtime::runTimers() {
       (*fn)(fired);
       if (last) break;
     }
-    if (!timers_[i].cancelled && timers_[i].due + kEpsilon < t) timers_[i].due = t;
+    if (!timers_[i].cancelled && !runOut(t - timers_[i].due)) timers_[i].due = t;
   }
   std::erase_if(timers_, [](const Timer& tm) { return tm.cancelled; });
 }
@@ -237,9 +237,9 @@ void Runtime::runTransitions() {
       transitions_[i].cancelled = true;
       continue;
     }
-    if (t + kEpsilon < transitions_[i].start) continue;
-    double p = transitions_[i].time <= 0 ? 1 : std::clamp((t - transitions_[i].start) / transitions_[i].time, 0.0, 1.0);
-    if (p >= 1 - kEpsilon) p = 1;
+    const Transition& tr = transitions_[i];
+    if (!runOut(tr.start - t)) continue;
+    double p = runOut(tr.start + tr.time - t) ? 1 : std::clamp((t - tr.start) / tr.time, 0.0, 1.0);
     transitions_[i].apply(ease(transitions_[i].easing, p));
     if (p < 1) continue;
     transitions_[i].cancelled = true;

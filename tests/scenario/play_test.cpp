@@ -14,6 +14,17 @@ using scenario::play;
 
 namespace {
 
+// A new player: play, name, continue, the map, level 1, wave 1, whose banner
+// runs until about frame 320.
+const std::string kNewPlayerIntoWave1 =
+    "30 tap playButton\n"
+    "60 key backspace\n61 key backspace\n62 key backspace\n63 key backspace\n64 key backspace\n65 key backspace\n"
+    "66 text Ayşe\n"
+    "67 key return\n"
+    "90 tap continueButton\n"
+    "130 tap platform1\n"
+    "170 tap wave1\n";
+
 const nlohmann::json& spell(const nlohmann::json& dump, int id) {
   for (const auto& s : dump["spells"])
     if (s["id"] == id) return s;
@@ -26,16 +37,7 @@ const nlohmann::json& spell(const nlohmann::json& dump, int id) {
 TEST(PlayScenario, FromTheTitleScreenIntoAFight) {
   fs::path dir = scenario::tempDir("kz-scenario-play");
   fs::remove_all(dir);
-  // A new player: play, name, continue, the map, level 1, wave 1, the shootballer.
-  std::string script =
-      "30 tap playButton\n"
-      "60 key backspace\n61 key backspace\n62 key backspace\n63 key backspace\n64 key backspace\n65 key backspace\n"
-      "66 text Ayşe\n"
-      "67 key return\n"
-      "90 tap continueButton\n"
-      "130 tap platform1\n"
-      "170 tap wave1\n"
-      "400 tap skill16\n";
+  std::string script = kNewPlayerIntoWave1 + "400 tap skill16\n";
   auto dump = play(dir, script, 700);
   ASSERT_TRUE(dump.is_object());
   EXPECT_EQ(dump["data"]["playerName"], "Ayşe");
@@ -105,14 +107,7 @@ TEST(PlayScenario, TheAutopilotPlaysFromTheTitleScreen) {
 TEST(PlayScenario, AFingerLiftedDuringAPauseLeavesThePlayerStanding) {
   fs::path dir = scenario::tempDir("kz-scenario-pause-touch");
   fs::remove_all(dir);
-  std::string script =
-      "30 tap playButton\n"
-      "60 key backspace\n61 key backspace\n62 key backspace\n63 key backspace\n64 key backspace\n65 key backspace\n"
-      "66 text Ayşe\n"
-      "67 key return\n"
-      "90 tap continueButton\n"
-      "130 tap platform1\n"
-      "170 tap wave1\n"
+  std::string script = kNewPlayerIntoWave1 +
       "250 dump " + (dir / "banner.json").string() + "\n"
       "350 touch began 1 900 1300\n"   // a finger on the right of the band
       "380 tap pauseButton\n"          // another finger pauses

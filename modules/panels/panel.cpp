@@ -1,7 +1,6 @@
 #include "modules/panels/panel.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/measure.h"
 #include "engine/runtime.h"

@@ -1,7 +1,5 @@
 #include "modules/skills/SkillsData.h"
 
-#include <cmath>
-
 #include "engine/measure.h"
 #include "modules/combat/abilities.h"
 #include "modules/core/format.h"

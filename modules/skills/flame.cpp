@@ -1,5 +1,3 @@
-#include <cmath>
-
 #include "engine/emitter.h"
 #include "engine/measure.h"
 #include "modules/combat/bot.h"

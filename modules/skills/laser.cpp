@@ -1,5 +1,4 @@
 #include <array>
-#include <cmath>
 
 #include "engine/emitter.h"
 #include "engine/measure.h"

@@ -1,6 +1,5 @@
 #include "modules/skills/profilepanel.h"
 
-#include <cmath>
 #include <limits>
 
 #include "engine/measure.h"

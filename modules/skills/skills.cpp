@@ -1,7 +1,5 @@
 #include "modules/skills/skills.h"
 
-#include <cmath>
-
 #include "engine/measure.h"
 #include "modules/combat/abilities.h"
 #include "modules/core/entities.h"

@@ -202,6 +202,7 @@ TEST_F(HubTest, TheHudShowsTheFreshVitalsOnEveryBanner) {
   EXPECT_EQ(hud.healthText->text(), "0/" + kz::numberFixer(player().mortality->maxHealth)) << "the death";
   tapNamed("replayButton");
   expectFresh("the banner after the replay");
+  keepShot("banner-after-replay.png");
 }
 
 TEST_F(HubTest, AfterTheLastLevelComesSoon) {

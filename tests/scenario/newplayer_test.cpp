@@ -23,6 +23,16 @@ namespace {
 // Beside the name field, on the dimmer that comes with it.
 const std::string kBesideTheName = "540 1750";
 
+// A new player names itself, opens the map and starts level 1's first wave,
+// whose banner runs until about frame 320.
+const std::string kNamedIntoWave1 =
+    "30 tap playButton\n"
+    "60 text Deniz\n"
+    "61 key return\n"
+    "90 tap continueButton\n"
+    "130 tap platform1\n"
+    "170 tap wave1\n";
+
 // A fresh directory with a new save, changed by `edit` when one is given.
 fs::path newSave(const std::string& name, const std::function<void(nlohmann::json&)>& edit = nullptr) {
   fs::path dir = scenario::tempDir("kz-newplayer-" + name);
@@ -145,19 +155,13 @@ TEST(NewPlayer, WithTheFirstTutorialArrowTheSkillsPageArrowsShowThePagesTheyName
   fs::path dir = newSave("tutorial");
   // The first fight reaches level 2, which brings up the tutorial arrow; a
   // second Escape pauses should the first come between two waves.
-  std::string script =
-      "30 tap playButton\n"
-      "60 text Deniz\n"
-      "61 key return\n"
-      "90 tap continueButton\n"
-      "130 tap platform1\n"
-      "170 tap wave1\n"
+  std::string script = kNamedIntoWave1 +
       "400 tap skill16\n"
-      "1800 key escape\n"
-      "1960 key escape\n"
-      "2000 tap profileButton\n"
-      "2040 tap skillsButton\n";
-  int frame = 2080;
+      "2100 key escape\n"
+      "2260 key escape\n"
+      "2300 tap profileButton\n"
+      "2340 tap skillsButton\n";
+  int frame = 2380;
   for (const char* arrow : {"pageRight", "pageLeft", "pageRight"}) {
     script += std::to_string(frame) + " tap " + arrow + "\n";
     script += std::to_string(frame + 20) + " dump " + (dir / (std::to_string(frame) + ".json")).string() + "\n";
@@ -165,7 +169,7 @@ TEST(NewPlayer, WithTheFirstTutorialArrowTheSkillsPageArrowsShowThePagesTheyName
   }
   auto dump = playTaps(dir, script, frame, "--seed 1");
   ASSERT_FALSE(object(dump, "arrow1").is_null()) << "the tutorial arrow shows";
-  frame = 2080;
+  frame = 2380;
   for (const char* page : {"SPELLS", "SKILLS", "SPELLS"}) {
     SCOPED_TRACE(page);
     auto shown = readJson(dir / (std::to_string(frame) + ".json"));
@@ -193,5 +197,31 @@ TEST(NewPlayer, XShootsInfoBadgeOpensItsDescription) {
                        "160 tap infoBadge8\n",
                        190);
   EXPECT_FALSE(object(dump, "info8Text").is_null()) << "X SHOOT's description is open";
+  fs::remove_all(dir);
+}
+
+// A finger presses the walking band, another pauses, the first is lifted
+// over the hub and the fight goes on: the character stops and stays. The
+// banner before the fight shows the player's real vitals.
+TEST(NewPlayer, AFingerLiftedDuringAPauseLeavesThePlayerStandingAfterContinue) {
+  fs::path dir = newSave("pause-touch");
+  auto dump = playTaps(dir,
+                       kNamedIntoWave1 +
+                       "250 dump " + (dir / "banner.json").string() + "\n"
+                       "350 touch began 1 900 1300\n"
+                       "380 tap pauseButton\n"
+                       "410 touch ended 1 540 1300\n"
+                       "440 tap continueButton\n"
+                       "560 dump " + (dir / "settled.json").string() + "\n",
+                       620);
+  auto banner = readJson(dir / "banner.json");
+  ASSERT_EQ(banner["stage"], "wavespawn");
+  EXPECT_EQ(textOf(banner, "healthText"), "100/100");
+  EXPECT_EQ(textOf(banner, "energyText"), "100/100");
+  EXPECT_EQ(dump["stage"], "fight");
+  double x = readJson(dir / "settled.json")["player"]["x"].get<double>();
+  EXPECT_GT(x, 540) << "it walked right while the finger was down";
+  EXPECT_LT(x, 900) << "walking on by itself, it would stand at the right edge";
+  EXPECT_NEAR(dump["player"]["x"].get<double>(), x, 1) << "it stands still after the pause";
   fs::remove_all(dir);
 }

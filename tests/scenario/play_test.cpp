@@ -14,17 +14,6 @@ using scenario::play;
 
 namespace {
 
-// A new player: play, name, continue, the map, level 1, wave 1, whose banner
-// runs until about frame 320.
-const std::string kNewPlayerIntoWave1 =
-    "30 tap playButton\n"
-    "60 key backspace\n61 key backspace\n62 key backspace\n63 key backspace\n64 key backspace\n65 key backspace\n"
-    "66 text Ayşe\n"
-    "67 key return\n"
-    "90 tap continueButton\n"
-    "130 tap platform1\n"
-    "170 tap wave1\n";
-
 const nlohmann::json& spell(const nlohmann::json& dump, int id) {
   for (const auto& s : dump["spells"])
     if (s["id"] == id) return s;
@@ -37,7 +26,16 @@ const nlohmann::json& spell(const nlohmann::json& dump, int id) {
 TEST(PlayScenario, FromTheTitleScreenIntoAFight) {
   fs::path dir = scenario::tempDir("kz-scenario-play");
   fs::remove_all(dir);
-  std::string script = kNewPlayerIntoWave1 + "400 tap skill16\n";
+  // A new player: play, name, continue, the map, level 1, wave 1, the shootballer.
+  std::string script =
+      "30 tap playButton\n"
+      "60 key backspace\n61 key backspace\n62 key backspace\n63 key backspace\n64 key backspace\n65 key backspace\n"
+      "66 text Ayşe\n"
+      "67 key return\n"
+      "90 tap continueButton\n"
+      "130 tap platform1\n"
+      "170 tap wave1\n"
+      "400 tap skill16\n";
   auto dump = play(dir, script, 700);
   ASSERT_TRUE(dump.is_object());
   EXPECT_EQ(dump["data"]["playerName"], "Ayşe");
@@ -98,33 +96,5 @@ TEST(PlayScenario, TheAutopilotPlaysFromTheTitleScreen) {
   EXPECT_EQ(dump["data"]["playerName"], "Autopilot");
   EXPECT_TRUE(dump["data"]["levels"][0]["waves"][0]["passed"]) << "wave 1 of level 1 cleared";
   EXPECT_GT(dump["player"]["curLevel"], 1) << "experience earned on the way";
-  fs::remove_all(dir);
-}
-
-// A new player presses the walking band, pauses with the pause button, lifts
-// the finger over the hub and continues: the character stops and stays.
-// The banner before the fight shows the player's real vitals.
-TEST(PlayScenario, AFingerLiftedDuringAPauseLeavesThePlayerStanding) {
-  fs::path dir = scenario::tempDir("kz-scenario-pause-touch");
-  fs::remove_all(dir);
-  std::string script = kNewPlayerIntoWave1 +
-      "250 dump " + (dir / "banner.json").string() + "\n"
-      "350 touch began 1 900 1300\n"   // a finger on the right of the band
-      "380 tap pauseButton\n"          // another finger pauses
-      "410 touch ended 1 540 1300\n"   // the first is lifted over the hub
-      "440 tap continueButton\n"
-      "560 dump " + (dir / "settled.json").string() + "\n";
-  auto end = play(dir, script, 620);
-  ASSERT_TRUE(end.is_object());
-  auto banner = scenario::readJson(dir / "banner.json");
-  ASSERT_EQ(banner["stage"], "wavespawn");
-  EXPECT_EQ(scenario::object(banner, "healthText")["text"], "100/100");
-  EXPECT_EQ(scenario::object(banner, "energyText")["text"], "100/100");
-  auto settled = scenario::readJson(dir / "settled.json");
-  EXPECT_EQ(end["stage"], "fight");
-  double x = settled["player"]["x"].get<double>();
-  EXPECT_GT(x, 540) << "it walked right while the finger was down";
-  EXPECT_LT(x, 900) << "walking on by itself, it would stand at the right edge";
-  EXPECT_NEAR(end["player"]["x"].get<double>(), x, 1) << "it stands still after the pause";
   fs::remove_all(dir);
 }

@@ -115,9 +115,22 @@ std::string usageText(const std::string& program) {
 
 namespace {
 
-void collectNamed(const DisplayObject& o, double parentAlpha, nlohmann::json& out) {
+nlohmann::json boxJson(const Bounds& b) {
+  return {{"xMin", b.xMin}, {"yMin", b.yMin}, {"width", b.width()}, {"height", b.height()}};
+}
+
+// Every shown named object, and apart from them every shown text that has no
+// name yet (so a check of what is on screen can tell that it misses one),
+// with the number of named objects drawn before it.
+struct NamedObjects {
+  nlohmann::json named = nlohmann::json::array();
+  nlohmann::json unnamedTexts = nlohmann::json::array();
+};
+
+void collectNamed(const DisplayObject& o, double parentAlpha, NamedObjects& out) {
   if (o.removed() || !o.isVisible || o.alpha <= 0) return;
   double a = parentAlpha * std::min(1.0, o.alpha);
+  auto* text = dynamic_cast<const Text*>(&o);
   if (!o.name.empty()) {
     Bounds b = o.contentBounds();
     nlohmann::json entry{{"name", o.name}, {"alpha", a}};
@@ -129,8 +142,14 @@ void collectNamed(const DisplayObject& o, double parentAlpha, nlohmann::json& ou
       entry["width"] = b.width();
       entry["height"] = b.height();
     }
-    if (auto* text = dynamic_cast<const Text*>(&o)) entry["text"] = text->text();
-    out.push_back(std::move(entry));
+    if (text) {
+      entry["text"] = text->text();
+      Bounds ink = text->inkBounds();
+      if (!ink.empty()) entry["ink"] = boxJson(o.toContent(ink));
+    }
+    out.named.push_back(std::move(entry));
+  } else if (text && !text->text().empty()) {
+    out.unnamedTexts.push_back({{"text", text->text()}, {"alpha", a}, {"after", out.named.size()}});
   }
   if (o.isGroup())
     for (const auto& c : static_cast<const Group&>(o).children()) collectNamed(*c, a, out);
@@ -171,11 +190,15 @@ constexpr Color kClearColor{0.05f, 0.04f, 0.1f, 1};
 
 }  // namespace
 
-nlohmann::json dumpNamedObjects() {
-  nlohmann::json out = nlohmann::json::array();
+namespace {
+NamedObjects shownObjects() {
+  NamedObjects out;
   collectNamed(runtime().stage(), 1, out);
   return out;
 }
+}  // namespace
+
+nlohmann::json dumpNamedObjects() { return shownObjects().named; }
 
 void setOffscreenWidth(int pixels) {
   auto& off = offscreen();
@@ -415,7 +438,9 @@ void App::runScript(long long frame, bool inputPhase) {
 
 void App::writeDump(const std::string& file) {
   nlohmann::json out = hooks_.dumpState ? hooks_.dumpState() : nlohmann::json::object();
-  out["objects"] = dumpNamedObjects();
+  NamedObjects shown = shownObjects();
+  out["objects"] = std::move(shown.named);
+  out["unnamedTexts"] = std::move(shown.unnamedTexts);
   std::ofstream f(file);
   f << out.dump(1) << "\n";
   if (!f) log("ERROR: dump could not be written: " + file);

@@ -68,7 +68,7 @@ struct GameHooks {
 int runApp(int argc, char** argv, const GameHooks& hooks);
 
 // Every shown display object that has a name, with its content bounds and
-// effective opacity, front-most last.
+// effective opacity (a text also with the box its letters cover), front-most last.
 nlohmann::json dumpNamedObjects();
 
 // The front-most shown object with that name and a non-empty box, or nullptr.

@@ -66,8 +66,9 @@ Bounds DisplayObject::localBounds() const {
   return {-anchorX * w, -anchorY * h, (1 - anchorX) * w, (1 - anchorY) * h};
 }
 
-Bounds DisplayObject::contentBounds() const {
-  Bounds local = localBounds();
+Bounds DisplayObject::contentBounds() const { return toContent(localBounds()); }
+
+Bounds DisplayObject::toContent(const Bounds& local) const {
   Bounds out;
   if (local.empty()) return out;
   Affine m = contentTransform();
@@ -352,6 +353,12 @@ void Text::setBoxWidth(double boxWidth) {
   dirty_ = true;
 }
 
+void Text::setFitWidth(double fitWidth) {
+  if (fitWidth == fitWidth_) return;
+  fitWidth_ = fitWidth;
+  dirty_ = true;
+}
+
 void Text::setAlign(TextAlign align) {
   if (align == align_) return;
   align_ = align;
@@ -362,7 +369,15 @@ void Text::layout() const {
   if (!dirty_) return;
   dirty_ = false;
   rendered_.reset();
-  TextLayout l = layoutText(text_, int(std::lround(fontSize_)), boxWidth_);
+  shownSize_ = std::max(1, int(std::lround(fontSize_)));
+  TextLayout l = layoutText(text_, shownSize_, boxWidth_);
+  // Widths do not grow quite in proportion to the size, so the first guess
+  // is checked and, rarely, taken down a step more.
+  if (fitWidth_ > 0 && l.maxWidth > fitWidth_) {
+    shownSize_ = std::max(1, int(std::floor(shownSize_ * fitWidth_ / l.maxWidth)));
+    l = layoutText(text_, shownSize_, boxWidth_);
+    while (l.maxWidth > fitWidth_ && shownSize_ > 1) l = layoutText(text_, --shownSize_, boxWidth_);
+  }
   lines_ = std::move(l.lines);
   lineWidths_ = std::move(l.widths);
   lineHeight_ = l.lineHeight;
@@ -375,6 +390,11 @@ const std::vector<std::string>& Text::lines() const {
   return lines_;
 }
 
+double Text::shownFontSize() const {
+  layout();
+  return shownSize_;
+}
+
 double Text::width() const {
   layout();
   return w_;
@@ -385,10 +405,24 @@ double Text::height() const {
   return h_;
 }
 
+Bounds Text::inkBounds() const {
+  Bounds box = localBounds();
+  Bounds ink;
+  if (box.empty()) return ink;
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    if (lineWidths_[i] <= 0) continue;
+    double room = w_ - lineWidths_[i];
+    double left = box.xMin + (align_ == TextAlign::left ? 0 : align_ == TextAlign::center ? room / 2 : room);
+    double top = box.yMin + double(i) * lineHeight_;
+    ink.include(left, top);
+    ink.include(left + lineWidths_[i], top + lineHeight_);
+  }
+  return ink;
+}
+
 void Text::draw(Renderer& renderer, const DrawState& state) const {
   layout();
-  if (!rendered_) rendered_ = renderTextBitmap(lines_, lineWidths_, int(std::lround(fontSize_)), w_, lineHeight_,
-                                               int(align_));
+  if (!rendered_) rendered_ = renderTextBitmap(lines_, lineWidths_, shownSize_, w_, lineHeight_, int(align_));
   if (!rendered_) return;
   Color tint = fill;
   tint.a = float(fill.a * state.alpha);

@@ -91,6 +91,7 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   Vec2 localToContent(double lx, double ly) const { return contentTransform().apply(lx, ly); }
   Vec2 contentToLocal(double cx, double cy) const { return contentTransform().inverse().apply(cx, cy); }
   Bounds contentBounds() const;
+  Bounds toContent(const Bounds& local) const;  // the box around a local rectangle, in content coordinates
   double effectiveAlpha() const;      // alpha multiplied down from the root
   bool effectivelyShown() const;       // visible and not fully transparent all the way up
 
@@ -223,8 +224,10 @@ class Sprite : public DisplayObject {
 enum class TextAlign { left, center, right };
 
 // A text in the game's font. With a width it wraps at word boundaries; lines
-// are aligned inside the width. The rendered picture is remade only when the
-// string, size, width or alignment changes (colour is applied when drawing).
+// are aligned inside the width. With a fit width, a text whose widest line
+// would be wider is set in the largest smaller size that fits. The rendered
+// picture is remade only when the string, size, widths or alignment changes
+// (colour is applied when drawing).
 class Text : public DisplayObject {
  public:
   Text(std::string text, double fontSize, double boxWidth = 0, TextAlign align = TextAlign::left);
@@ -232,11 +235,16 @@ class Text : public DisplayObject {
   const std::string& text() const { return text_; }
   void setFontSize(double size);
   double fontSize() const { return fontSize_; }
+  double shownFontSize() const;  // the size it is set in, after fitting
   void setBoxWidth(double boxWidth);
+  // The widest the text may be in its own units; 0 lets it be as wide as it is.
+  void setFitWidth(double fitWidth);
   void setAlign(TextAlign align);
   const std::vector<std::string>& lines() const;
   double width() const override;
   double height() const override;
+  // The rectangle its letters cover, aligned inside the box, in its own coordinates.
+  Bounds inkBounds() const;
   void draw(Renderer& renderer, const DrawState& state) const override;
 
  private:
@@ -244,8 +252,10 @@ class Text : public DisplayObject {
   std::string text_;
   double fontSize_;
   double boxWidth_;
+  double fitWidth_ = 0;
   TextAlign align_;
   mutable bool dirty_ = true;
+  mutable int shownSize_ = 0;
   mutable std::vector<std::string> lines_;
   mutable std::vector<double> lineWidths_;
   mutable double w_ = 0, h_ = 0, lineHeight_ = 0;

@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <cstdio>
 #include <cstdlib>
@@ -127,12 +128,16 @@ struct NamedObjects {
   nlohmann::json unnamedTexts = nlohmann::json::array();
 };
 
-void collectNamed(const DisplayObject& o, double parentAlpha, NamedObjects& out) {
+// `clip` is what the clipping containers around the object let be seen; an
+// object wholly outside it is not shown, and a box is cut down to it.
+void collectNamed(const DisplayObject& o, double parentAlpha, Bounds clip, NamedObjects& out) {
   if (o.removed() || !o.isVisible || o.alpha <= 0) return;
   double a = parentAlpha * std::min(1.0, o.alpha);
   auto* text = dynamic_cast<const Text*>(&o);
+  Bounds b = o.contentBounds();
+  if (!b.empty() && b.clippedTo(clip).empty()) return;
   if (!o.name.empty()) {
-    Bounds b = o.contentBounds();
+    b = b.clippedTo(clip);
     nlohmann::json entry{{"name", o.name}, {"alpha", a}};
     if (!b.empty()) {
       entry["x"] = (b.xMin + b.xMax) / 2;
@@ -144,15 +149,16 @@ void collectNamed(const DisplayObject& o, double parentAlpha, NamedObjects& out)
     }
     if (text) {
       entry["text"] = text->text();
-      Bounds ink = text->inkBounds();
-      if (!ink.empty()) entry["ink"] = boxJson(o.toContent(ink));
+      Bounds ink = o.toContent(text->inkBounds()).clippedTo(clip);
+      if (!ink.empty()) entry["ink"] = boxJson(ink);
     }
     out.named.push_back(std::move(entry));
   } else if (text && !text->text().empty()) {
     out.unnamedTexts.push_back({{"text", text->text()}, {"alpha", a}, {"after", out.named.size()}});
   }
+  if (dynamic_cast<const Container*>(&o)) clip = b.clippedTo(clip);
   if (o.isGroup())
-    for (const auto& c : static_cast<const Group&>(o).children()) collectNamed(*c, a, out);
+    for (const auto& c : static_cast<const Group&>(o).children()) collectNamed(*c, a, clip, out);
 }
 
 struct Offscreen {
@@ -193,7 +199,8 @@ constexpr Color kClearColor{0.05f, 0.04f, 0.1f, 1};
 namespace {
 NamedObjects shownObjects() {
   NamedObjects out;
-  collectNamed(runtime().stage(), 1, out);
+  const double unbounded = std::numeric_limits<double>::infinity();
+  collectNamed(runtime().stage(), 1, Bounds{-unbounded, -unbounded, unbounded, unbounded}, out);
   return out;
 }
 }  // namespace

@@ -9,6 +9,10 @@ void Bounds::include(double x, double y) {
   yMax = std::max(yMax, y);
 }
 
+Bounds Bounds::clippedTo(const Bounds& clip) const {
+  return {std::max(xMin, clip.xMin), std::max(yMin, clip.yMin), std::min(xMax, clip.xMax), std::min(yMax, clip.yMax)};
+}
+
 void Bounds::include(const Bounds& other) {
   if (other.empty()) return;
   xMin = std::min(xMin, other.xMin);

@@ -27,6 +27,7 @@ struct Bounds {
   Vec2 centre() const { return {(xMin + xMax) / 2, (yMin + yMax) / 2}; }
   void include(double x, double y);
   void include(const Bounds& other);
+  Bounds clippedTo(const Bounds& clip) const;  // the part inside `clip` (empty when none)
 };
 
 // 2D affine transform: (x, y) -> (a x + c y + tx, b x + d y + ty).

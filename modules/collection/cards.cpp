@@ -14,7 +14,8 @@ constexpr double kPortraitSize = 136;  // leaves room for the name under it
 constexpr double kNameY = 95;
 constexpr double kTopY = -100;
 constexpr double kSideX = 110;
-constexpr double kMarkRoom = 60;  // what the widest mark takes at the top left, with a gap
+constexpr double kMarkRoom = 60;   // what the widest mark takes at the top left, with a gap
+constexpr double kNameRoom = 230;  // the name stays inside the square's rim
 constexpr double kBarWidth = 200, kBarHeight = 75;
 constexpr double kFlameScale = 0.6;  // the flame lies across the bar
 constexpr double kBallX = 60, kBallSize = 66;
@@ -35,10 +36,12 @@ void addTexts(ItemCard& card, std::string name, std::string mark, double markSiz
   card.ownName = std::move(name);
   card.ownMark = std::move(mark);
   card.name = engine::newText(*card.group, card.ownName, 0, kNameY, 40);
+  card.name->setFitWidth(kNameRoom);
   card.mark = engine::newText(*card.group, card.ownMark, -kSideX, kTopY, markSize);
   card.mark->anchorX = 0;
   card.corner = engine::newText(*card.group, "", kSideX, kTopY, 30);
   card.corner->anchorX = 1;
+  card.corner->setFitWidth(2 * kSideX - kMarkRoom);
 }
 
 }  // namespace
@@ -50,10 +53,13 @@ void ItemCard::showOwned(bool owned) {
   mark->setText(owned ? ownMark : "?");
 }
 
-void ItemCard::setCorner(const std::string& text) {
-  corner->setText(text);
-  const double room = 2 * kSideX - kMarkRoom;
-  corner->xScale = corner->width() > room ? room / corner->width() : 1;
+void ItemCard::setCorner(const std::string& text) { corner->setText(text); }
+
+void ItemCard::setName(const std::string& cardName) {
+  group->name = cardName;
+  name->name = cardName + "Name";
+  mark->name = cardName + "Mark";
+  corner->name = cardName + "Corner";
 }
 
 ItemCard newCharacterCard(engine::Group& parent, const CharacterData& data, int row, RarityGreen green) {

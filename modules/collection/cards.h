@@ -29,8 +29,10 @@ struct ItemCard {
 
   // An item the player does not own is a black silhouette named "???".
   void showOwned(bool owned);
-  // The top right text, narrowed where a long one would run into the mark.
+  // The top right text; a long one is set smaller rather than run into the mark.
   void setCorner(const std::string& text);
+  // Names the card and its texts after it (`card7`, `card7Name`, `card7Mark`, `card7Corner`).
+  void setName(const std::string& cardName);
 };
 
 inline constexpr double kCardSize = 250;

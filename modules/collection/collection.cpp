@@ -92,6 +92,7 @@ std::shared_ptr<engine::Group> newPriceTag(engine::Group& parent, double price, 
   constexpr double kCoinScale = 0.0375, kCoinGap = 8;
   auto tag = engine::newGroup(parent);
   auto text = engine::newText(*tag, prefix + dottedNumber(price), 0, 0, fontSize);
+  text->name = "price";
   auto coin = engine::newImage(*tag, "images/kc.png");
   coin->setScale(kCoinScale);
   const double coinWidth = coin->width() * kCoinScale;

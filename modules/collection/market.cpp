@@ -23,10 +23,14 @@ namespace {
 
 constexpr double kTabWidth = 1080, kTabHeight = 1440;
 constexpr double kTabRise = 100;  // the tab window's centre above the screen's
-constexpr double kListHeight = 1240;
-constexpr double kListY = (kListHeight - kTabHeight) / 2;  // the list window's centre in its tab
+// The lists show through a window inside the tab frame's gold rim, so no
+// tile or card ever covers the rim, also while it scrolls.
+constexpr double kRim = 55;
+constexpr double kListWidth = kTabWidth - 2 * kRim, kListHeight = 1240 - kRim;
+constexpr double kListY = kRim + (kListHeight - kTabHeight) / 2;  // the list window's centre in its tab
 constexpr double kTitleY = 620;
 constexpr double kMarkX = 440;
+constexpr double kMarkRoom = 60;  // half a mark's width, with a gap
 constexpr double kSwipeMin = 50;  // a shorter swipe returns to the shown tab
 constexpr double kSwipeMs = 100;
 constexpr double kQuickReleaseMs = 50;  // a release this soon after a move glides on
@@ -34,21 +38,24 @@ constexpr double kGlideMs = 500;
 constexpr double kGlideFactor = 1.2;
 
 constexpr double kBoxListLowest = -1460;
-constexpr double kBoxColumn = 275, kBoxRow = 450, kBoxFirstRow = -405;
+constexpr double kBoxColumn = 275, kBoxRow = 450, kBoxFirstRow = -405 - kRim / 2;
 constexpr double kBoxScale = 0.5;
-constexpr double kBoxNameWidth = 440;  // a long name takes two lines inside the tab's frame
-constexpr double kCardColumn = 260, kCardRow = 420, kCardFirstRow = -395;
-constexpr double kCardWidth = 500, kCardHeight = 400;
+constexpr double kBoxNameWidth = 400;  // a long name takes two lines inside the tab's frame
+constexpr double kCardColumn = 245, kCardRow = 420, kCardFirstRow = -kListHeight / 2 + 25 + 200;
+constexpr double kCardWidth = 470, kCardHeight = 400;
+constexpr double kCardHalfX = kCardWidth / 4;  // the centre line of a card's left and right halves
 constexpr double kItemHeight = 500;  // a tile or card with room to spare
 // The ball sits in the flame's head, which the half turn brings to the top.
 constexpr double kBallY = -90, kFlameHead = 94;
 
 constexpr const char* kAdKind = "rewardedVideo";
 
-// Character and shootball lists: two cards a row, the lowest position showing the last row.
+// Character and shootball lists: two cards a row, the lowest position showing
+// the last row as far above the window's bottom as the first row stands below its top.
 double cardListLowest(int cards) {
   const int rows = (cards + 1) / 2;
-  return std::min(0.0, -kCardRow * rows + 1230);
+  const double lastRow = kCardFirstRow + kCardRow * (rows - 1);
+  return std::min(0.0, -kCardFirstRow - lastRow);
 }
 
 std::shared_ptr<engine::Text> placedText(engine::Group& parent, const std::string& text, double x, double y,
@@ -113,6 +120,8 @@ void Market::buildButtons() {
   storageButton->name = "marketStorage";
   storageButtonText = engine::newText(*group, game.text("storage"), game.cx, storageButton->y, 70);
   storageButtonText->fill = kLabelYellow;
+  storageButtonText->name = "marketStorageText";
+  fitToPlate(*storageButtonText, *storageButton);
   onPress(storageButton, {storageButtonText}, [this] { storage1Panel->show(); });
 
   adButton = engine::newImage(*group, "images/panel.png");
@@ -122,6 +131,8 @@ void Market::buildButtons() {
   adButton->name = "marketAd";
   adButtonText = engine::newText(*group, game.text("watch_ad"), game.cx, adButton->y, 50);
   adButtonText->fill = kLabelYellow;
+  adButtonText->name = "marketAdText";
+  fitToPlate(*adButtonText, *adButton);
   onPress(adButton, {adButtonText}, [this] {
     game.adTag = "market";
     adshow(game, kAdKind);
@@ -140,6 +151,8 @@ void Market::buildBalance() {
   korvelCoinValue = placedText(*group, "", korvelCoinImage->x - 80, korvelCoinImage->y, 80, 1);
   korvelCoinValue->fill = kLabelYellow;
   korvelCoinValue->name = "marketBalance";
+  // However large the balance, it stays on its plate, clear of the coin.
+  korvelCoinValue->setFitWidth(plate->w - (plate->x + plate->w / 2 - korvelCoinValue->x) - 30);
 }
 
 // ---------------------------------------------------------------- Tabs and lists
@@ -175,18 +188,24 @@ engine::Group& Market::buildTab(int tab, const std::string& titleKey) {
   auto title = engine::newText(*page, game.text(titleKey), 0, kTitleY, 80);
   title->fill = kLabelYellow;
   title->name = "marketTab" + std::to_string(tab);
-  if (tab > 1) engine::newText(*page, "<", -kMarkX, kTitleY - 5, 100)->fill = kLabelYellow;
-  if (tab < 3) engine::newText(*page, ">", kMarkX, kTitleY - 5, 100)->fill = kLabelYellow;
+  for (int side : {-1, 1}) {
+    if (tab + side < 1 || tab + side > 3) continue;
+    auto mark = engine::newText(*page, side < 0 ? "<" : ">", side * kMarkX, kTitleY - 5, 100);
+    mark->fill = kLabelYellow;
+    mark->name = side < 0 ? "marketTabBack" : "marketTabNext";
+  }
+  // The title keeps clear of the marks on both sides.
+  title->setFitWidth(2 * kMarkX - 2 * kMarkRoom);
   return *page;
 }
 
 Market::List& Market::buildList(List& list, engine::Group& page, double lowest) {
   list.lowest = lowest;
-  list.window = engine::newContainer(page, kTabWidth, kListHeight);
+  list.window = engine::newContainer(page, kListWidth, kListHeight);
   list.window->y = kListY;
   list.panel = engine::newGroup(*list.window);
   // The backing spans the whole list, so a drag anywhere in the window moves it.
-  list.backing = engine::newRect(*list.panel, 0, -lowest / 2, kTabWidth, kListHeight - lowest);
+  list.backing = engine::newRect(*list.panel, 0, -lowest / 2, kListWidth, kListHeight - lowest);
   list.backing->setFillColor(0, 0, 0, 0);
   list.backing->onTouch = [this, &list](const engine::TouchEvent& event) {
     dragList(list, event);
@@ -282,7 +301,9 @@ void Market::buildBoxTile(const Box& box) {
   onPress(image, {}, [this, number = box.number] { askBox(number); });
   auto name = engine::newText(*tile, game.text(box.nameKey), 0, 85, 30, kBoxNameWidth, engine::TextAlign::center);
   name->anchorY = 0;  // a second line grows downward, toward the price
+  name->setFitWidth(kBoxNameWidth);
   name->fill = kLabelYellow;
+  name->name = "box" + std::to_string(box.number) + "Name";
   auto bar = engine::newRect(*tile, 0, 200, 250, 50);
   bar->setFillColor(0, 0, 0, 0.75);
   newPriceTag(*tile, box.price, 35)->y = 200;
@@ -299,7 +320,8 @@ std::shared_ptr<engine::Group> Market::buildCard(List& list, int key, int index,
   shape->fill = colour;
   // A tap on the card beside its button does nothing.
   shape->onTap = [](const engine::TapEvent&) { return true; };
-  placedText(*card, rarityLabel(*game.lang, rarity), kCardWidth / 2 - 15, -kCardHeight / 2 + 30, 30, 1);
+  placedText(*card, rarityLabel(*game.lang, rarity), kCardWidth / 2 - 15, -kCardHeight / 2 + 30, 30, 1)->name =
+      "cardRarity";
   return card;
 }
 
@@ -307,13 +329,9 @@ void Market::buildCharacterCard(int row, int index) {
   auto card = buildCard(tabs.chars, row, index, charData.rarity(row));
   auto icon = engine::newImage(*card, charData.iconPath(row));
   icon->setScale(1.5);
-  icon->x = -125;
+  icon->x = -kCardHalfX;
   icon->y = -40;
-  placedText(*card, charData.name(row), -125, 135, 45);
-  placedText(*card, charData.gender(row), -kCardWidth / 2 + 20, -kCardHeight / 2 + 35, 50, 0);
-  auto bonus =
-      engine::newText(*card, charData.bonus(row), 125, -kCardHeight / 2 + 60, 20, 250, engine::TextAlign::left);
-  bonus->anchorY = 0;
+  nameCard(*card, charData.name(row), 45, charData.gender(row), 50, charData.bonus(row));
   buildBuyButton(*card, "characterBuy" + std::to_string(row), characterPrice(charData, row), [this, row] { askCharacter(row); });
 }
 
@@ -322,19 +340,32 @@ void Market::buildShootballCard(int row, int index) {
   auto flame = newFlameTrail(*card, sballData.color(row));
   flame->rotation = 180;
   flame->setScale(1.25);
-  flame->x = -125;
+  flame->x = -kCardHalfX;
   flame->y = kBallY + kFlameHead;
   flame->play();
   auto ball = engine::newImage(*card, sballData.imagePath(row));
   ball->setScale(1.25);
-  ball->x = -125;
+  ball->x = -kCardHalfX;
   ball->y = kBallY;
-  placedText(*card, sballData.name(row), -125, 135, 40);
-  placedText(*card, tierLine(*game.lang, sballData.tier(row)), -kCardWidth / 2 + 20, -kCardHeight / 2 + 30, 30, 0);
-  auto bonus =
-      engine::newText(*card, sballData.bonus(row), 125, -kCardHeight / 2 + 60, 20, 250, engine::TextAlign::left);
-  bonus->anchorY = 0;
+  nameCard(*card, sballData.name(row), 40, tierLine(*game.lang, sballData.tier(row)), 30, sballData.bonus(row));
   buildBuyButton(*card, "shootballBuy" + std::to_string(row), shootballPrice(sballData, row), [this, row] { askShootball(row); });
+}
+
+// The name under the picture, the mark at the top left and the bonus on the
+// right half, each kept inside its half of the card.
+void Market::nameCard(engine::Group& card, const std::string& name, double nameSize, const std::string& mark,
+                      double markSize, const std::string& bonus) {
+  constexpr double kHalfRoom = kCardWidth / 2 - 20;
+  auto nameText = placedText(card, name, -kCardHalfX, 135, nameSize);
+  nameText->setFitWidth(kHalfRoom);
+  nameText->name = "cardName";
+  auto markText = placedText(card, mark, -kCardWidth / 2 + 20, -kCardHeight / 2 + 8, markSize, 0);
+  markText->anchorY = 0;
+  markText->name = "cardMark";
+  auto bonusText =
+      engine::newText(card, bonus, kCardHalfX, -kCardHeight / 2 + 60, 20, kHalfRoom, engine::TextAlign::left);
+  bonusText->anchorY = 0;
+  bonusText->name = "cardBonus";
 }
 
 void Market::buildBuyButton(engine::Group& card, const std::string& name, double price, std::function<void()> ask) {
@@ -343,7 +374,9 @@ void Market::buildBuyButton(engine::Group& card, const std::string& name, double
   button->setFillColor(0, 0, 0);
   button->name = name;
   auto text = engine::newText(card, game.text("purchase"), x, y - 40, 35);
+  text->setFitWidth(225);
   text->fill = kLabelYellow;
+  text->name = name + "Text";
   auto priceGroup = newPriceTag(card, price, 35);
   priceGroup->x = x;
   priceGroup->y = y + 40;

@@ -94,6 +94,8 @@ class Market {
   void buildCharacterCard(int row, int index);
   void buildShootballCard(int row, int index);
   std::shared_ptr<engine::Group> buildCard(List& list, int key, int index, const std::string& rarity);
+  void nameCard(engine::Group& card, const std::string& name, double nameSize, const std::string& mark,
+                double markSize, const std::string& bonus);
   void buildBuyButton(engine::Group& card, const std::string& name, double price, std::function<void()> ask);
 
   void hideOutOfView();

@@ -45,8 +45,8 @@ std::shared_ptr<engine::Text> colouredText(engine::Group& parent, const std::str
   return t;
 }
 
-// A line too long for the screen (a long name, another language) is shrunk to fit.
-void fitAcross(engine::Text& text) { text.setScale(std::min(1.0, kTextRoom / std::max(text.width(), 1.0))); }
+// A line too long for the screen (a long name, another language) is set smaller.
+void fitAcross(engine::Text& text) { text.setFitWidth(kTextRoom); }
 
 engine::Color darker(engine::Color colour) {
   colour.r *= 0.55f;
@@ -102,7 +102,9 @@ void Roller::buildRewardScreen() {
   const double cx = game.cx;
   r.congrats = colouredText(*r.group, game.text("congrats"), cx, 200, 100, kLabelYellow);
   fitAcross(*r.congrats);
+  r.congrats->name = "rewardCongrats";
   r.rarity = colouredText(*r.group, "", cx, 320, 80, engine::kWhite);
+  r.rarity->name = "rewardRarity";
   r.rays = engine::newImage(*r.group, "images/reward.png");
   r.rays->x = cx;
   r.rays->y = 730;
@@ -112,9 +114,11 @@ void Roller::buildRewardScreen() {
     return true;
   };
   r.name = colouredText(*r.group, "", cx, 1180, 80, engine::kWhite);
+  fitAcross(*r.name);
   r.name->name = "rewardName";
   r.tapClaim = colouredText(*r.group, game.text("tap_claim"), cx, 1270, 50, engine::kWhite);
   fitAcross(*r.tapClaim);
+  r.tapClaim->name = "rewardHint";
   // Above the notices, which stand near the bottom edge.
   r.button = engine::newImage(*r.group, "images/panel.png");
   r.button->setScale(1.1);
@@ -122,6 +126,8 @@ void Roller::buildRewardScreen() {
   r.button->y = 1460;
   r.button->name = "openAgain";
   r.buttonText = colouredText(*r.group, game.text("open_again"), r.button->x, r.button->y - 28, 45, kLabelYellow);
+  r.buttonText->name = "openAgainText";
+  fitToPlate(*r.buttonText, *r.button);
   r.button->onTap = [this](const engine::TapEvent&) {
     // A second tap before the first acts would pay twice.
     if (engine::runtime().active(openAgainPending_)) return true;
@@ -214,6 +220,7 @@ Cell Roller::createBox(const std::string& boxType, int boxID) {
   image->y = -25;
   if (boxType == "sball") image->setScale(1.5);
   auto name = engine::newText(*cell.card, entry.name, 0, 90, 30);
+  name->name = "rollerCardName";
   cell.halfWidth = std::max({kCardSize / 2, name->width() / 2, image->width() * image->xScale / 2});
   return cell;
 }
@@ -350,7 +357,6 @@ void Roller::setReward(const std::string& name, const std::string& rarity, const
   r.rarity->fill = colour;
   r.rays->fill = colour;
   r.name->setText(name);
-  fitAcross(*r.name);
   removeRewardPictures();
   r.item = engine::newImage(*r.group, image);
   r.item->setScale(r.item->width() < 128 ? 3 : 2);

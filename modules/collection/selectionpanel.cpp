@@ -30,7 +30,7 @@ void SelectionPanel::buildCards(int items, double rise, int current,
   for (int row = 1; row <= items; ++row) {
     ItemCard c = newCard(*grid->panel, row);
     grid->place(*c.group, row);
-    c.group->name = cardName_ + std::to_string(row);
+    c.setName(cardName_ + std::to_string(row));
     c.group->onTap = [this, row](const engine::TapEvent&) {
       choose(row);
       return true;

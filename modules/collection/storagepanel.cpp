@@ -50,6 +50,8 @@ StoragePanel::SwitchButton StoragePanel::buildSwitch(int kind, const std::string
   b.label = engine::newText(*group, game.text(textKey), x, y, 35);
   setYellow(*b.label);
   b.label->alpha = kind == kind_ ? 1 : kOtherLabel;
+  b.label->name = b.bar->name + "Text";
+  b.label->setFitWidth(kSwitchWidth - kSwitchRadius);
   return b;
 }
 
@@ -97,7 +99,7 @@ void StoragePanel::createList() {
     ItemCard c = newItemCard(*grid->panel, row);
     c.setCorner("x" + std::to_string(copies));
     grid->place(*c.group, ++count);
-    c.group->name = name_ + "Item" + std::to_string(count);
+    c.setName(name_ + "Item" + std::to_string(count));
     c.group->onTap = [this, row](const engine::TapEvent&) {
       openSale(row);
       return true;

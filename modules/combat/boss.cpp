@@ -60,7 +60,9 @@ std::shared_ptr<Boss> Boss::create(Game& game, Entities& world) {
   b->hud = std::make_unique<Hud>(*b, world, game);
   b->shootballs = std::make_unique<Shootballs>(*b, game);
   b->thinker = std::make_unique<Thinker>(*b, game);
-  b->dieEmitter = engine::newEmitter(*world.group, emitters().die);
+  // The death burst plays under the boss's HUD, which stays up after the fight.
+  b->dieEmitter = engine::newEmitter(*b->group, emitters().die);
+  b->dieEmitter->toBack();
   b->dieEmitter->stop();
   b->visible = false;
   game.insert(b);

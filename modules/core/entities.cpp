@@ -24,6 +24,8 @@ namespace {
 
 const char* kBackgroundFiles[3] = {"images/bg.png", "images/map_to2.png", "images/map_2.png"};
 
+constexpr double kBadgeArrowX = 90;  // over the HUD's level badge
+
 // The wave compositions, the same for every level: for each wave its five
 // lines, each in queue order.
 const std::vector<std::vector<std::vector<const char*>>> kWaves{
@@ -112,6 +114,9 @@ void Entities::buildArrows() {
   }
   arrow1.image->name = "arrow1";
   arrow2.image->name = "arrow2";
+  // Until a screen gives it a place, the first arrow points at the level badge.
+  arrow1.image->x = kBadgeArrowX;
+  arrow1.baseY = game.ch - 250;
   startArrow(arrow2);
   arrow2.image->alpha = 0;
 }
@@ -121,6 +126,7 @@ void Entities::startArrow(TutorialArrow& arrow) {
   engine::runtime().cancel(arrow.timer);
   arrow.timer = engine::runtime().performWithDelay(
       16, [this, &arrow](int tick) { placeArrows(arrow, tick); }, 0, arrow.image);
+  placeArrows(arrow, 0);  // in its place from the first frame it is drawn
 }
 
 void Entities::stopArrow(TutorialArrow& arrow) {
@@ -137,10 +143,12 @@ void Entities::placeArrows(TutorialArrow& arrow, int tick) {
     arrow.image->x = 525;
     arrow.baseY = game.ch - 250;
   } else if (stage == "fight") {
-    arrow.image->x = 90;
+    arrow.image->isVisible = true;
+    arrow.image->x = kBadgeArrowX;
     arrow.baseY = game.ch - 250;
   } else if (stage == "panel" && panel) {
     auto pointAt = [&](double x, double baseY) {
+      arrow.image->isVisible = true;
       arrow.image->x = x;
       arrow.baseY = baseY;
     };
@@ -149,11 +157,15 @@ void Entities::placeArrows(TutorialArrow& arrow, int tick) {
       pointAt(game.cx + 160, game.cy - 175);  // skill 1's upgrade button
     } else if (skills.isOpen()) {
       pointAt(game.cx, game.cy - 500);  // skill 1's node
-    } else if (!panel->profilePanel->isOpen()) {
+    } else if (panel->profilePanel->isOpen()) {
+      pointAt(game.cx + 100, game.cy - 600);  // the profile's skills button
+    } else if (panel->buttonPageInView()) {
       pointAt(game.cx, game.cy - 200);  // the hub's profile button
     } else {
-      pointAt(game.cx + 100, game.cy - 600);  // the profile's skills button
+      arrow.image->isVisible = false;  // another sheet, the market or the rewards stand over the hub
     }
+  } else if (stage == "mainmenu") {
+    arrow.image->isVisible = false;
   }
   // The arrow bobs 40 units above and below its base every 32 ticks.
   int m = tick % 32;

@@ -61,9 +61,11 @@ void Menu::buildButtons() {
   const double rowY = game.cy + 280;
   playButton = placedImage(*group, "images/panel.png", game.cx, game.cy, 2, "playButton");
   playButtonText = label(*group, game.text("play"), game.cx, game.cy, 200, "playButtonText");
+  fitToPlate(*playButtonText, *playButton);
   storageButton = placedImage(*group, "images/panel.png", game.cx - 215, rowY, 1, "storageButton");
   storageButton->xScale = 1.25;  // room for the label between the rivets
   storageButtonText = label(*group, game.text("storage"), game.cx - 215, rowY, 70, "storageButtonText");
+  fitToPlate(*storageButtonText, *storageButton);
   marketButton = placedImage(*group, "images/market.png", game.cx + 235, rowY, 1, "marketButton");
   optionsButton = placedImage(*group, "images/settings.png", 120, game.ch - 330, 1, "optionsButton");
   quitButton = placedImage(*group, "images/quit.png", 120, game.ch - 140, 1, "quitButton");
@@ -176,7 +178,7 @@ void Menu::switchLanguage() {
 
 void Menu::update(double dt, double ms) {
   languageFlag1->alpha = game.data.curLang == "tr" ? 1 : 0;
-  languageFlag2->alpha = game.data.curLang == "en" ? 1 : 0;
+  languageFlag2->alpha = 1 - languageFlag1->alpha;  // a language we do not have is shown in English
   moveIcon(dt, ms);
   moveBoss(dt);
   bringControlsToFront();

@@ -175,8 +175,12 @@ void Panel::buildButtons() {
   profileButton_->name = "profileButton";
   auto profileText = engine::newText(*menu, game_.text("profile"), game_.cx, profileButton_->y - 25, 90);
   profileText->fill = kLabelYellow;
+  profileText->name = "profileButtonText";
+  fitToPlate(*profileText, *profileButton_);
   auto profileInfo = engine::newText(*menu, game_.text("profile_i"), game_.cx, profileButton_->y + 50, 40);
   profileInfo->fill = kLabelYellow;
+  profileInfo->name = "profileButtonInfo";
+  fitToPlate(*profileInfo, *profileButton_);
   // The profile opens at once, with the stats the fight would use now.
   profileButton_->onTap = [this, profileText, profileInfo](const engine::TapEvent&) {
     game_.click(profileButton_);
@@ -206,9 +210,8 @@ void Panel::buildButtons() {
   storageButton->name = "storageButton";
   auto storageText = engine::newText(*menu, game_.text("storage"), storageButton->x, storageButton->y, 70);
   storageText->fill = kLabelYellow;
-  // Long words (DEPOLAMA) shrink to stay on the button.
-  const double room = 0.85 * storageButton->width() * storageButton->xScale;
-  storageText->setScale(std::min(1.0, room / storageText->width()));
+  storageText->name = "storageButtonText";
+  fitToPlate(*storageText, *storageButton);
   onPress(storageButton, {storageText}, [this] { storage1Panel->show(); });
   auto marketButton = engine::newImage(*menu, "images/market.png");
   marketButton->x = game_.cx + 210;
@@ -260,10 +263,17 @@ void Panel::buildBar() {
   xp->setScale(0.9);
   xp->x = badge->x;
   xp->y = y;
-  engine::newText(*bar, std::to_string(game_.data.curLevel), frame->x - 118, y, 30)->anchorX = 0;
-  auto next = engine::newText(*bar, std::to_string(game_.data.curLevel + 1), frame->x + 118, y, 30);
+  constexpr double kLevelX = 118, kLabelGap = 10;
+  auto level = engine::newText(*bar, std::to_string(game_.data.curLevel), frame->x - kLevelX, y, 30);
+  level->anchorX = 0;
+  level->name = "barLevel";
+  auto next = engine::newText(*bar, std::to_string(game_.data.curLevel + 1), frame->x + kLevelX, y, 30);
   next->anchorX = 1;
-  engine::newText(*bar, numberFixer(a.barXP()) + "/" + numberFixer(a.needXP()), frame->x, y, 30);
+  next->name = "barNextLevel";
+  auto progress = engine::newText(*bar, numberFixer(a.barXP()) + "/" + numberFixer(a.needXP()), frame->x, y, 30);
+  progress->name = "barXP";
+  // The middle label keeps clear of the level numbers at both ends.
+  progress->setFitWidth(2 * (kLevelX - std::max(level->width(), next->width()) - kLabelGap));
   auto kcFrame = engine::newImage(*bar, "images/kc_bar.png");
   kcFrame->x = game_.cx + 290;
   kcFrame->y = y;
@@ -271,6 +281,7 @@ void Panel::buildBar() {
   kcText_->anchorX = 1;
   kcText_->fill = kLabelYellow;
   kcText_->name = "korvelCoin";
+  kcText_->setFitWidth(200);
   auto coinBadge = engine::newImage(*bar, "images/selected_spell.png");
   coinBadge->setScale(0.5);
   coinBadge->x = kcFrame->x - 190;
@@ -373,6 +384,8 @@ bool Panel::anySheetOpen() const {
          storage1Panel->isOpen() || storage2Panel->isOpen() || settingsPanel->isOpen() || travelPanel->isOpen() ||
          levelPanel->isOpen();
 }
+
+bool Panel::buttonPageInView() const { return menu->isVisible && !marketPanel && !anySheetOpen(); }
 
 void Panel::update(double ms) {
   bar->isVisible = !anySheetOpen();

@@ -66,6 +66,8 @@ class Panel {
   // Hides the hub and starts the level (see startLevel).
   void startLevel(int level);
   void printRewards();
+  // The button page is what the player sees: no sheet, market or rewards over it.
+  bool buttonPageInView() const;
   // Builds the market and shows it, unless it is open already.
   void marketButtonTap();
 

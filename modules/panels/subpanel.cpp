@@ -71,6 +71,13 @@ std::shared_ptr<engine::Rect> newDimmer(engine::Group& parent, Game& game, doubl
   return dimmer;
 }
 
+void fitToPlate(engine::Text& label, const engine::DisplayObject& plate) {
+  // The rivets' inner edges stand a third of the plate's height in from its
+  // ends; the label keeps a little more than that.
+  constexpr double kRivetInset = 0.4;
+  label.setFitWidth(plate.xScale * (plate.width() - 2 * kRivetInset * plate.height()) / label.xScale);
+}
+
 SheetFrame buildSheetFrame(SubPanel& panel, Game& game, const std::string& namePrefix, const std::string& closeName,
                            bool keepTouch, std::function<void()> onClose) {
   SheetFrame f;
@@ -83,8 +90,8 @@ SheetFrame buildSheetFrame(SubPanel& panel, Game& game, const std::string& nameP
   f.popup->yScale = 1.1;
   f.popup->name = namePrefix + "Popup";
   f.close = engine::newImage(group, "images/close.png");
-  f.close->x = game.cx + 405;
-  f.close->y = game.cy - 615;
+  f.close->x = game.cx + 450;
+  f.close->y = game.cy - 650;
   f.close->setScale(3);
   f.close->name = closeName;
   if (!onClose) onClose = [&panel] { panel.hide(); };

@@ -55,6 +55,10 @@ void onPress(Game& game, const std::shared_ptr<engine::DisplayObject>& button,
 std::shared_ptr<engine::Image> placedImage(engine::Group& parent, const std::string& path, double x, double y,
                                            double scale = 1, const std::string& name = "");
 
+// A label on a button plate ("images/panel.png", at any scale) is set small
+// enough to stay between the plate's two rivets.
+void fitToPlate(engine::Text& label, const engine::DisplayObject& plate);
+
 // A screen-wide dark rect that swallows the taps and touches of what lies
 // behind it; with `keepTouch`, a touch that starts on it stays with it.
 std::shared_ptr<engine::Rect> newDimmer(engine::Group& parent, Game& game, double opacity, bool keepTouch);

@@ -59,6 +59,8 @@ void ProfilePanel::buildFrame() {
   skillsButton->name = "skillsButton";
   skillsText = engine::newText(*group, game.text("skills_and_spells"), skillsButton->x, skillsButton->y, 60);
   skillsText->fill = kYellow;
+  skillsText->name = "skillsButtonText";
+  skillsText->setFitWidth(skillsButton->w - skillsButton->cornerRadius);
   onPress(game, skillsButton, {skillsText}, [this] {
     if (openSkills) openSkills();
   }, group);
@@ -95,6 +97,7 @@ void ProfilePanel::buildStats() {
     stats[i].label = engine::newText(*group, labels[i], game.cx - half, y, 60);
     stats[i].label->anchorX = 0;
     stats[i].label->fill = kYellow;
+    stats[i].label->name = std::string(names[i]) + "Label";
     stats[i].value = engine::newText(*group, placeholders[i], game.cx + half, y, 60);
     stats[i].value->anchorX = 1;
     stats[i].value->fill = kYellow;
@@ -105,6 +108,7 @@ void ProfilePanel::buildStats() {
 void ProfilePanel::buildActiveSpells() {
   activeSpellsText = engine::newText(*group, game.text("active_spells"), game.cx, game.cy + kActiveTitleY, 60);
   activeSpellsText->fill = kYellow;
+  activeSpellsText->name = "activeSpellsTitle";
   const double y = game.cy + kActiveRowY;
   shootballer = icon(*group, "Shoot.png", placeX(0), y);
   shootballer->name = "activeSpell0";

@@ -23,6 +23,7 @@ constexpr double kTreeY = -600;
 constexpr double kNodeRadius = 128;
 constexpr double kBadgeRadius = 40;
 constexpr double kLabelDrop = 110;
+constexpr double kPlatePadding = 30, kPlateGap = 20;  // a name plate's room around its name, and between two plates
 constexpr double kUpgradeDrop = 270;  // the upgrade window's centre under its node's
 constexpr double kBadgeOffset = 0.085;  // of the content width, right of and above the node's centre
 constexpr double kBadgeClearance = 10;  // between a window raised above its node and the node's badge
@@ -205,6 +206,9 @@ void SkillsPanel::buildNode(Node& n, const SkillRecord& r) {
   n.namePlate->fill = engine::kBlack;
   n.nameText = engine::newText(*n.group, "", 0, kLabelDrop, 40);
   n.nameText->name = "skillName" + std::to_string(r.id);
+  // Neighbouring columns stand a quarter of the screen apart; a long name
+  // (an evolved spell's, or in Turkish) is set smaller so the plates never meet.
+  n.nameText->setFitWidth(game.cw / 4 - kPlatePadding - kPlateGap);
 }
 
 // A bar from each required node: short and upright to the node straight
@@ -253,7 +257,10 @@ void SkillsPanel::buildUpgradePanel(Node& n, SkillRecord& r) {
   u.image->onTap = [](const engine::TapEvent&) { return true; };
   u.nameText = engine::newText(*u.group, "", 0, -120, 60);
   u.nameText->setFillColor(1, 0.2, 0);
+  u.nameText->setFitWidth(u.image->width() - 2 * kPlatePadding);
+  u.nameText->name = "upgradeName" + std::to_string(r.id);
   u.levelText = engine::newText(*u.group, "", -110, -15, 50);
+  u.levelText->name = "upgradeLevel" + std::to_string(r.id);
   u.costText = engine::newText(*u.group, "", -110, 65, 50);
   u.costText->name = "upgradeCost" + std::to_string(r.id);
   u.button = placedImage(*u.group, "images/upgrade.png", 145, 25, 1);
@@ -382,7 +389,7 @@ void SkillsPanel::refreshNode(Node& n, SkillRecord& r) {
   const std::string name = r.displayName();
   if (name != n.nameText->text()) {
     n.nameText->setText(name);
-    n.namePlate->w = n.nameText->width() + 30;
+    n.namePlate->w = n.nameText->width() + kPlatePadding;
   }
   const bool selected = panel.selected == &n;
   n.upgradePanel.group->alpha = selected ? 1 : 0;

@@ -245,6 +245,7 @@ void Roller::createRoller(int boxID, const std::string& boxType) {
   boxOpener = engine::newSprite(*group, box->sheet(), {{"open", {1, 2, 3}}});
   boxOpener->x = game.cx;
   boxOpener->y = game.cy + kBoxDrop;
+  tapInfo->toFront();  // the opening lid and its sparkles rise behind the hint, never over it
   createList(boxID, boxType);
   createTable(boxType, boxID);
 }

@@ -147,6 +147,7 @@ void collectNamed(const DisplayObject& o, double parentAlpha, Bounds clip, Named
       entry["width"] = b.width();
       entry["height"] = b.height();
     }
+    if (auto* image = dynamic_cast<const Image*>(&o)) entry["image"] = image->path;
     if (text) {
       entry["text"] = text->text();
       Bounds ink = o.toContent(text->inkBounds()).clippedTo(clip);

@@ -528,6 +528,7 @@ std::shared_ptr<Container> newContainer(Group& parent, double width, double heig
 
 std::shared_ptr<Image> newImage(Group& parent, const std::string& path, double width, double height) {
   auto img = std::make_shared<Image>();
+  img->path = path;
   img->bitmap = loadBitmap(path);
   img->source = img->bitmap->whole();
   img->w = width >= 0 ? width : img->bitmap->width();
@@ -538,6 +539,7 @@ std::shared_ptr<Image> newImage(Group& parent, const std::string& path, double w
 std::shared_ptr<Image> newImage(Group& parent, const std::shared_ptr<const ImageSheet>& sheet, int frame, double width,
                                 double height) {
   auto img = std::make_shared<Image>();
+  img->path = sheet->path;
   img->bitmap = sheet->bitmap;
   img->source = sheet->frameRect(frame);
   img->w = width >= 0 ? width : sheet->frameWidth;

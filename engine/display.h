@@ -163,6 +163,7 @@ std::shared_ptr<const ImageSheet> newImageSheet(const std::string& path, int fra
 // An image from a file or from one frame of a sheet, drawn at width × height.
 class Image : public DisplayObject {
  public:
+  std::string path;  // the picture's file (a sheet's, for a frame of one)
   std::shared_ptr<const Bitmap> bitmap;
   SourceRect source;
   double w = 0, h = 0;

@@ -144,6 +144,7 @@ void Market::buildBalance() {
   auto plate = engine::newRect(*group, game.cw - 300, 80, 520, 110);
   plate->cornerRadius = 55;
   plate->setFillColor(0, 0, 0, 0.55);
+  plate->name = "marketBalancePlate";
   korvelCoinImage = engine::newImage(*group, "images/kc.png");
   korvelCoinImage->setScale(0.075);
   korvelCoinImage->x = game.cw - 80;

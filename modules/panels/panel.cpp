@@ -246,6 +246,7 @@ void Panel::buildBar() {
   Abilities& a = *world_.player->abilities;
   double y = game_.cy - 820;
   auto frame = engine::newImage(*bar, "images/xp_bar1.png");
+  frame->name = "xpFrame";
   frame->x = game_.cx - 140;
   frame->y = y;
   auto segments = engine::newImageSheet("images/xp_prog.png", 2, 48, 126);
@@ -275,6 +276,7 @@ void Panel::buildBar() {
   // The middle label keeps clear of the level numbers at both ends.
   progress->setFitWidth(2 * (kLevelX - std::max(level->width(), next->width()) - kLabelGap));
   auto kcFrame = engine::newImage(*bar, "images/kc_bar.png");
+  kcFrame->name = "coinFrame";
   kcFrame->x = game_.cx + 290;
   kcFrame->y = y;
   kcText_ = engine::newText(*bar, "", kcFrame->x + 100, y, 40, 200, engine::TextAlign::right);

@@ -72,7 +72,7 @@ std::shared_ptr<engine::Rect> newDimmer(engine::Group& parent, Game& game, doubl
 }
 
 void fitToPlate(engine::Text& label, const engine::DisplayObject& plate) {
-  // The rivets' inner edges stand a third of the plate's height in from its
+  // The rivets' inner edges stand 0.35 of the plate's height in from its
   // ends; the label keeps a little more than that.
   constexpr double kRivetInset = 0.4;
   label.setFitWidth(plate.xScale * (plate.width() - 2 * kRivetInset * plate.height()) / label.xScale);

@@ -49,11 +49,23 @@ bool endsWith(const std::string& s, const std::string& end) {
   return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
 }
 
-// Buttons, switches and the sheets: a text that reaches one stays inside it.
+// Where a text that reaches a frame must stay: a button plate's label stays
+// between the rivets at its ends (their inner edges 0.13 of the plate's
+// width in), any other frame's text inside its box.
+Box labelRoom(const json& frame) {
+  Box b = boxOf(frame);
+  if (frame.value("image", "") != "images/panel.png") return b;
+  const double rivets = 0.13 * (b.x1 - b.x0);
+  return {b.x0 + rivets, b.y0, b.x1 - rivets, b.y1};
+}
+
+// Buttons, switches, plates, the bars' frames and the sheets: a text that
+// reaches one stays inside it.
 bool isFrame(const json& o) {
   if (o.contains("text") || !o.contains("width")) return false;
+  if (o.value("image", "") == "images/panel.png") return true;
   const std::string name = o["name"];
-  for (const char* end : {"Button", "Switch", "Close", "Popup"})
+  for (const char* end : {"Button", "Switch", "Close", "Popup", "Plate", "Frame"})
     if (endsWith(name, end)) return true;
   return name.rfind("characterBuy", 0) == 0 || name.rfind("shootballBuy", 0) == 0;
 }
@@ -91,7 +103,7 @@ std::vector<std::string> faults(const json& dump) {
         out.push_back(describe(texts[i]) + " runs into " + describe(texts[j]));
   for (const json& t : texts)
     for (const json& f : frames)
-      if (meet(letters(t), boxOf(f)) && !inside(letters(t), boxOf(f)))
+      if (meet(letters(t), boxOf(f)) && !inside(letters(t), labelRoom(f)))
         out.push_back(describe(t) + " crosses the edge of " + describe(f));
   for (const json& t : dump["unnamedTexts"])
     if (t["after"].get<size_t>() > front) out.push_back("a text has no name: \"" + t["text"].get<std::string>() + "\"");
@@ -196,6 +208,7 @@ void prepareSave(const fs::path& dir, const std::string& lang, const std::string
   if (walk == "tour") {
     data["korvelCoin"] = 123456789012.0;
     data["curLevel"] = 74;
+    data["curXP"] = 1e12;  // more than the level needs: the longest the bar's middle label gets
     data["upgradePoint"] = 60;
     data["storage"]["Vill M"] = 2;
     data["storage"]["Sampli"] = 3;

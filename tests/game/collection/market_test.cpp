@@ -394,9 +394,11 @@ TEST_F(MarketListTest, AQuickReleaseGlidesOnWithinTheListsEnds) {
     kz::Market::List* list;
     double lowest;
   };
+  // The card lists end with the last row as far above the window's bottom
+  // as the first row starts below its top.
   const std::vector<Case> lists = {{"boxes", 1, &market->tabs.boxes, -1460},
-                                   {"characters", 2, &market->tabs.chars, -420 * 21 + 1230},
-                                   {"shootballs", 3, &market->tabs.sballs, -420 * 8 + 1230}};
+                                   {"characters", 2, &market->tabs.chars, -420 * 21 + 1155},
+                                   {"shootballs", 3, &market->tabs.sballs, -420 * 8 + 1155}};
   for (const Case& c : lists) {
     SCOPED_TRACE(c.what);
     turnTo(c.tab);

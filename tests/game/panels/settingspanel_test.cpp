@@ -244,7 +244,7 @@ TEST_F(SettingsTest, SheetSwallowsTapsAndTouchesAndClosesWithItsButton) {
 TEST_F(SettingsTest, EveryControlIsOnScreen) {
   game->data.muteMusic = true;
   open();
-  for (const char* name : {"settingsText", "closeButton", "sound", "soundSlider", "music", "musicSlider", "option1",
+  for (const char* name : {"settingsText", "sound", "soundSlider", "music", "musicSlider", "option1",
                            "option1on", "option2", "movementText", "touchRadio", "buttonRadio", "tiltRadio",
                            "tiltRadioText", "option3", "option3off"}) {
     auto object = engine::findNamed(name);
@@ -254,6 +254,8 @@ TEST_F(SettingsTest, EveryControlIsOnScreen) {
     EXPECT_TRUE(b.xMin >= paper.xMin && b.xMax <= paper.xMax && b.yMin >= paper.yMin && b.yMax <= paper.yMax)
         << name << " stays on the sheet";
   }
+  auto close = engine::findNamed("closeButton")->contentBounds().centre();
+  EXPECT_TRUE(panel->popup->contentBounds().contains(close.x, close.y)) << "the close button sits on the sheet's corner";
   if (const char* dir = std::getenv("KZ_SHOTS_DIR")) {
     engine::saveScreenshot(std::string(dir) + "/settings.png");
     game->setLanguage("tr");

@@ -84,6 +84,31 @@ TEST_F(TextTest, TextObjectTakesItsBoxWidthAndOneLineHeightPerLine) {
   EXPECT_DOUBLE_EQ(t->height(), line);  // an empty text keeps its line
 }
 
+// A text wider than its place is set in the largest size that fits; one that
+// fits keeps its size; a box (the coins, right-aligned) keeps its width.
+TEST_F(TextTest, AFitWidthSetsAWideTextInTheLargestSizeThatFits) {
+  const std::string word = "DEPOLAMA";
+  auto t = newText(rt.stage(), word, 0, 0, kSize);
+  t->setFitWidth(width(word) + 1);
+  EXPECT_EQ(t->shownFontSize(), kSize);
+  const double room = width(word) / 2;
+  t->setFitWidth(room);
+  const double shown = t->shownFontSize();
+  EXPECT_LT(shown, kSize);
+  EXPECT_LE(t->width(), room);
+  EXPECT_GT(measureText(word, int(shown) + 1), room) << "one size larger would not fit";
+  t->setText("DE");
+  EXPECT_EQ(t->shownFontSize(), kSize) << "a new string fits anew";
+
+  auto coins = newText(rt.stage(), "123456789012", 0, 0, kSize, room, TextAlign::right);
+  coins->setFitWidth(room);
+  EXPECT_DOUBLE_EQ(coins->width(), room);
+  EXPECT_LT(coins->shownFontSize(), kSize);
+  Bounds ink = coins->inkBounds();
+  EXPECT_NEAR(ink.xMax, coins->localBounds().xMax, 0.5) << "still right-aligned";
+  EXPECT_GE(ink.xMin, coins->localBounds().xMin);
+}
+
 TEST_F(TextTest, Utf8LengthCountsLetters) {
   EXPECT_EQ(utf8Length(""), 0u);
   EXPECT_EQ(utf8Length("abc"), 3u);

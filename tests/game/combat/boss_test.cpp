@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -10,6 +11,7 @@
 #include "modules/combat/abilities.h"
 #include "modules/combat/boss.h"
 #include "modules/combat/character.h"
+#include "modules/combat/hud.h"
 #include "modules/combat/mortality.h"
 #include "modules/combat/shootballs.h"
 
@@ -339,6 +341,11 @@ TEST_F(BossTest, DeathFadesThenTheWayLeadsToTheNextLevel) {
   EXPECT_NEAR(ms + 500, 1000, 60);
   EXPECT_TRUE(boss().dieEmitter->isActive());
   EXPECT_DOUBLE_EQ(boss().dieEmitter->x, boss().character->x());
+  const auto& drawn = boss().group->children();
+  auto place = [&](const engine::DisplayObject* o) {
+    return std::find_if(drawn.begin(), drawn.end(), [o](const auto& c) { return c.get() == o; }) - drawn.begin();
+  };
+  EXPECT_LT(place(boss().dieEmitter.get()), place(boss().hud->group.get())) << "the burst plays under the HUD";
   // The player walks on to the next level and the boss is gone with its shots.
   ASSERT_GE(msUntil([&] { return game->stage == "panel"; }, 1500), 0);
   EXPECT_EQ(game->level, 2);

@@ -161,6 +161,13 @@ TEST_F(MenuTest, LanguageSwitchRelabelsAtOnceAndReachesTheFileWithTheAutosave) {
   }
 }
 
+TEST_F(MenuTest, ALanguageWeDoNotHaveShowsTheEnglishFlag) {
+  game->data.curLang = "de";
+  frames(1);
+  EXPECT_EQ(menu()->languageFlag1->alpha, 0);
+  EXPECT_EQ(menu()->languageFlag2->alpha, 1);
+}
+
 TEST_F(MenuTest, TappingTheDriftingBossGivesNineHundredNinetyNinePoints) {
   for (int round = 0; round < 2; ++round) {
     player().abilities->upgradePoints = 3;

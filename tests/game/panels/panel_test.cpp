@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <vector>
 
 #include "engine/textfield.h"
 #include "game/game_fixture.h"
+#include "modules/collection/characterspanel.h"
+#include "modules/collection/storage1panel.h"
 #include "modules/combat/abilities.h"
 #include "modules/combat/hud.h"
 #include "modules/combat/mortality.h"
+#include "modules/core/entities.h"
 #include "modules/core/format.h"
 #include "modules/panels/panel.h"
 #include "modules/panels/settingspanel.h"
@@ -203,6 +208,39 @@ TEST_F(HubTest, TheHudShowsTheFreshVitalsOnEveryBanner) {
   tapNamed("replayButton");
   expectFresh("the banner after the replay");
   keepShot("banner-after-replay.png");
+}
+
+// The first tutorial arrow is drawn only over what it points into, and in
+// its place from the first frame.
+TEST_F(HubTest, TheTutorialArrowShowsOnlyWhereItPoints) {
+  kz::TutorialArrow& arrow = world().arrow1;
+  world().startArrow(arrow);
+  EXPECT_DOUBLE_EQ(arrow.image->x, game->cx) << "at the profile button at once, never at the corner";
+  EXPECT_NEAR(arrow.image->y, game->cy - 240, 1e-9);
+  struct Case {
+    const char* what;
+    std::function<void()> open, close;
+  };
+  const std::vector<Case> covers{
+      {"characters", [&] { hub().charactersPanel->show(); }, [&] { hub().charactersPanel->hide(); }},
+      {"storage", [&] { hub().storage1Panel->show(); }, [&] { hub().storage1Panel->hide(); }},
+      {"settings", [&] { hub().settingsPanel->show(); }, [&] { hub().settingsPanel->hide(); }},
+      {"map", [&] { hub().travelPanel->show(); }, [&] { hub().travelPanel->hide(); }},
+      {"market", [&] { hub().marketButtonTap(); }, [&] { tapNamed("marketBack"); }},
+  };
+  for (const Case& c : covers) {
+    SCOPED_TRACE(c.what);
+    c.open();
+    frames(2);
+    EXPECT_FALSE(arrow.image->effectivelyShown());
+    EXPECT_TRUE(arrow.shown()) << "still running, for when the sheet closes";
+    c.close();
+    frames(2);
+    EXPECT_TRUE(arrow.image->effectivelyShown());
+  }
+  hub().printRewards();
+  frames(2);
+  EXPECT_FALSE(arrow.image->effectivelyShown()) << "the rewards view stands over the buttons";
 }
 
 TEST_F(HubTest, AfterTheLastLevelComesSoon) {

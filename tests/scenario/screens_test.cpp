@@ -206,7 +206,7 @@ void prepareSave(const fs::path& dir, const std::string& lang, const std::string
   data["curLang"] = lang;
   data["playerName"] = "Deniz";
   if (walk == "tour") {
-    data["korvelCoin"] = 123456789012.0;
+    data["korvelCoin"] = 1.2345678901e16;
     data["curLevel"] = 74;
     data["curXP"] = 1e12;  // more than the level needs: the longest the bar's middle label gets
     data["upgradePoint"] = 60;

@@ -12,6 +12,7 @@
 #include "engine/app.h"
 #include "engine/assets.h"
 #include "engine/services.h"
+#include "temp_dir.h"
 #include "modules/core/entities.h"
 #include "modules/core/game.h"
 #include "modules/panels/panel.h"
@@ -26,8 +27,8 @@ struct GameFixture : ::testing::Test {
   std::unique_ptr<kz::Game> game;
 
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() / ("kz-game-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(dir);
+    // Tests of the same name in other suites (and other checkouts) run at the same time.
+    dir = newTempDir("kz-game");
     engine::setAssetRoot(KZ_ASSET_DIR);
     rt = std::make_unique<engine::Runtime>(1);
     rt->useVirtualClock(true);

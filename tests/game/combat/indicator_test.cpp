@@ -9,6 +9,7 @@
 #include "engine/assets.h"
 #include "modules/core/game.h"
 #include "modules/combat/indicator.h"
+#include "temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -22,9 +23,7 @@ struct Indicator : ::testing::Test {
   std::unique_ptr<Game> game;
 
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("kz-indicator-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir);
+    dir = newTempDir("kz-indicator");
     engine::setAssetRoot(KZ_ASSET_DIR);
     rt = std::make_unique<engine::Runtime>(1);
     rt->useVirtualClock(true);

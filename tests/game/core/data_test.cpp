@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "modules/core/data.h"
+#include "temp_dir.h"
 
 using nlohmann::json;
 namespace fs = std::filesystem;
@@ -16,12 +17,7 @@ const std::vector<std::string> kShootballs{"Sampli", "Blower", "Nil"};
 
 struct TempDir {
   fs::path path;
-  TempDir() {
-    path = fs::temp_directory_path() / ("kz-data-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                        "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(path);
-    fs::create_directories(path);
-  }
+  TempDir() : path(newTempDir("kz-data")) {}
   ~TempDir() { fs::remove_all(path); }
   void write(const std::string& text) const { std::ofstream(path / "database.txt") << text; }
   json file() const {

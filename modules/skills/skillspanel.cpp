@@ -392,7 +392,10 @@ void SkillsPanel::refreshNode(Node& n, SkillRecord& r) {
     n.namePlate->w = n.nameText->width() + kPlatePadding;
   }
   const bool selected = panel.selected == &n;
-  n.upgradePanel.group->alpha = selected ? 1 : 0;
+  // The selection stays across a page turn, but its window shows only over its
+  // own page: over the other tree it would hide and swallow that page's nodes.
+  const bool windowShown = selected && panel.pos == (r.isSpell() ? "right" : "left");
+  n.upgradePanel.group->alpha = windowShown ? 1 : 0;
   n.levelBadge->isVisible = !selected;
   n.infoBadge->isVisible = selected;
   if (selected) refreshUpgradePanel(n, r);

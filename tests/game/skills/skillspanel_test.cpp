@@ -274,6 +274,23 @@ TEST_F(SkillsPanelTest, ThePassiveSkillSelectedOnTheFirstPageStaysOutOfTheSlots)
   EXPECT_EQ(game->data.selectedSkills, (std::array<int, 3>{0, 0, 0}));
 }
 
+TEST_F(SkillsPanelTest, ASelectedNodesWindowShowsOnlyOverItsOwnPage) {
+  open();
+  tap("skillNode1");
+  frames(1);
+  tap("pageRight");
+  frames(30);
+  EXPECT_EQ(sheet().panel.selected, &sheet().node(1)) << "the selection stays across the turn";
+  EXPECT_EQ(sheet().node(1).upgradePanel.group->alpha, 0);
+  tap("skillNode11");  // where skill 1's window stood
+  frames(1);
+  EXPECT_EQ(sheet().panel.selected, &sheet().node(11));
+  EXPECT_GT(sheet().node(11).upgradePanel.group->alpha, 0);
+  tap("pageLeft");
+  frames(30);
+  EXPECT_EQ(sheet().node(11).upgradePanel.group->alpha, 0);
+}
+
 TEST_F(SkillsPanelTest, TheTrayComesInWithTheSpellsPage) {
   open();
   frames(1);

@@ -1,7 +1,6 @@
 #include "engine/assets.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <map>
@@ -19,9 +18,10 @@ std::filesystem::path& rootPath() {
   return root;
 }
 
-// Small pictures stay loaded for good; a big one (a background, a sheet of
+// Small pictures stay known for good; a big one (a background, a sheet of
 // paper, a boss) only while something shows it, so the screens a player has
-// left do not keep their pictures in memory.
+// left do not keep their pictures in memory. Either decodes its pixels only
+// when first drawn.
 struct CachedBitmap {
   std::shared_ptr<const Bitmap> kept;
   std::weak_ptr<const Bitmap> shown;
@@ -38,17 +38,7 @@ std::map<int, TTF_Font*>& fontCache() {
   return cache;
 }
 
-// A magenta and black checkerboard: loud enough that a missing file is seen.
-std::shared_ptr<const Bitmap> placeholderBitmap() {
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
-  if (!s) return std::make_shared<Bitmap>(nullptr, true);
-  auto* px = static_cast<Uint32*>(s->pixels);
-  Uint32 magenta = SDL_MapRGBA(s->format, 255, 0, 255, 255);
-  Uint32 black = SDL_MapRGBA(s->format, 0, 0, 0, 255);
-  for (int y = 0; y < 64; ++y)
-    for (int x = 0; x < 64; ++x) px[y * (s->pitch / 4) + x] = ((x / 16 + y / 16) % 2) ? magenta : black;
-  return std::make_shared<Bitmap>(s, true);
-}
+std::shared_ptr<const Bitmap> placeholderBitmap() { return std::make_shared<Bitmap>(checkerboard(64, 64), true); }
 
 bool ttfReady() {
   if (TTF_WasInit()) return true;
@@ -85,12 +75,12 @@ std::shared_ptr<const Bitmap> loadBitmap(const std::string& relative) {
   auto& cache = bitmapCache();
   if (auto it = cache.find(relative); it != cache.end())
     if (auto bitmap = it->second.shown.lock()) return bitmap;
+  // Only the header is read now: the pixels wait until something draws them.
   std::shared_ptr<const Bitmap> bitmap;
-  SDL_Surface* loaded = IMG_Load(assetPath(relative).c_str());
-  SDL_Surface* rgba = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
-  if (loaded) SDL_FreeSurface(loaded);
-  if (rgba) {
-    bitmap = std::make_shared<Bitmap>(rgba);
+  PictureSize size;
+  auto file = assetPath(relative);
+  if (readPngSize(file, size)) {
+    bitmap = std::make_shared<Bitmap>(file, relative, size.width, size.height);
   } else {
     logOnce("ERROR: image could not be loaded: " + relative);
     bitmap = placeholderBitmap();

@@ -1,16 +1,36 @@
 #include "engine/bitmap.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <fstream>
+#include <set>
+
+#include "engine/log.h"
 
 namespace engine {
 
 namespace {
 std::atomic<uint64_t> nextBitmapId{1};
+size_t decodes = 0;
+
+// Pictures from files that hold their pixels now.
+std::set<const Bitmap*>& decodedFromFiles() {
+  static std::set<const Bitmap*> decoded;
+  return decoded;
 }
+
+SDL_Surface* decodeRgba(const std::filesystem::path& file) {
+  SDL_Surface* loaded = IMG_Load(file.c_str());
+  if (!loaded) return nullptr;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  return rgba;
+}
+}  // namespace
 
 Bitmap::Bitmap(SDL_Surface* surface, bool placeholder)
     : surface_(surface),
@@ -19,8 +39,79 @@ Bitmap::Bitmap(SDL_Surface* surface, bool placeholder)
       id_(nextBitmapId++),
       placeholder_(placeholder) {}
 
+Bitmap::Bitmap(std::filesystem::path file, std::string name, int width, int height)
+    : surface_(nullptr),
+      file_(std::move(file)),
+      name_(std::move(name)),
+      width_(width),
+      height_(height),
+      id_(nextBitmapId++),
+      placeholder_(false) {}
+
 Bitmap::~Bitmap() {
+  releasePixels();
   if (surface_) SDL_FreeSurface(surface_);
+}
+
+SDL_Surface* Bitmap::surface() const {
+  if (surface_ || file_.empty()) return surface_;
+  ++decodes;
+  surface_ = decodeRgba(file_);
+  if (surface_ && (surface_->w != width_ || surface_->h != height_)) {
+    SDL_FreeSurface(surface_);
+    surface_ = nullptr;
+  }
+  if (!surface_) {
+    logOnce("ERROR: image could not be decoded: " + name_);
+    surface_ = checkerboard(width_, height_);
+  }
+  if (surface_) decodedFromFiles().insert(this);
+  return surface_;
+}
+
+void Bitmap::releasePixels() const {
+  if (file_.empty() || !surface_) return;
+  SDL_FreeSurface(surface_);
+  surface_ = nullptr;
+  decodedFromFiles().erase(this);
+}
+
+size_t pictureDecodes() { return decodes; }
+
+std::vector<std::string> decodedPictures() {
+  std::vector<std::string> names;
+  for (const Bitmap* b : decodedFromFiles()) names.push_back(b->name());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool readPngSize(const std::filesystem::path& file, PictureSize& size) {
+  // The signature, then the IHDR chunk: length, type, width, height (big-endian).
+  unsigned char header[24];
+  std::ifstream in(file, std::ios::binary);
+  if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return false;
+  static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (!std::equal(kSignature, kSignature + 8, header) || !std::equal(header + 12, header + 16, "IHDR")) return false;
+  auto word = [&](int at) {
+    return uint32_t(header[at]) << 24 | uint32_t(header[at + 1]) << 16 | uint32_t(header[at + 2]) << 8 |
+           uint32_t(header[at + 3]);
+  };
+  uint32_t w = word(16), h = word(20);
+  constexpr uint32_t kLargest = 1u << 14;  // larger than any picture a phone could hold
+  if (w == 0 || h == 0 || w > kLargest || h > kLargest) return false;
+  size = {int(w), int(h)};
+  return true;
+}
+
+SDL_Surface* checkerboard(int width, int height) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return nullptr;
+  auto* px = static_cast<Uint32*>(s->pixels);
+  Uint32 magenta = SDL_MapRGBA(s->format, 255, 0, 255, 255);
+  Uint32 black = SDL_MapRGBA(s->format, 0, 0, 0, 255);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) px[y * (s->pitch / 4) + x] = ((x / 16 + y / 16) % 2) ? magenta : black;
+  return s;
 }
 
 }  // namespace engine

@@ -1,7 +1,9 @@
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct SDL_Surface;
 
@@ -11,11 +13,15 @@ struct SourceRect {
   int x = 0, y = 0, w = 0, h = 0;
 };
 
-// A picture in memory (32-bit RGBA, straight alpha). Textures are made from
-// it on demand by the renderer and cached by its id.
+// A picture (32-bit RGBA, straight alpha). Textures are made from it on
+// demand by the renderer and cached by its id. One made in memory holds its
+// pixels for good; one from a file knows its size from the file's header and
+// decodes its pixels only when they are first asked for, and may let them go
+// again (once a texture holds them), to decode them anew if ever needed.
 class Bitmap {
  public:
   explicit Bitmap(SDL_Surface* surface, bool placeholder = false);  // takes ownership
+  Bitmap(std::filesystem::path file, std::string name, int width, int height);
   ~Bitmap();
   Bitmap(const Bitmap&) = delete;
   Bitmap& operator=(const Bitmap&) = delete;
@@ -24,15 +30,39 @@ class Bitmap {
   int height() const { return height_; }
   uint64_t id() const { return id_; }
   bool placeholder() const { return placeholder_; }
-  SDL_Surface* surface() const { return surface_; }
+  // The pixels, decoded now if they are not in memory; nullptr if there are none.
+  SDL_Surface* surface() const;
   SourceRect whole() const { return {0, 0, width_, height_}; }
+  // The asset name of a picture from a file, else empty.
+  const std::string& name() const { return name_; }
+  bool decoded() const { return surface_ != nullptr; }
+  // A picture from a file lets go of its pixels; one made in memory keeps them.
+  void releasePixels() const;
 
  private:
-  SDL_Surface* surface_;
+  mutable SDL_Surface* surface_;
+  std::filesystem::path file_;
+  std::string name_;
   int width_, height_;
   uint64_t id_;
   bool placeholder_;
 };
+
+// What has been decoded from files: how many times a picture was decoded
+// since start, and the names of those holding their pixels now.
+size_t pictureDecodes();
+std::vector<std::string> decodedPictures();
+
+// The width and height a PNG file's header gives; false when the file is
+// missing or no PNG.
+struct PictureSize {
+  int width = 0, height = 0;
+};
+bool readPngSize(const std::filesystem::path& file, PictureSize& size);
+
+// A 32-bit RGBA magenta and black checkerboard: loud enough that a missing
+// picture is seen.
+SDL_Surface* checkerboard(int width, int height);
 
 // The `source` part of `image` cut by the luminance of `mask`: the mask is
 // stretched over the image's width × height, scaled and moved in its local

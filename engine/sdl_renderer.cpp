@@ -214,6 +214,9 @@ SDL_Texture* SdlRenderer::textureFor(const Bitmap& bitmap) {
   if (!t) return nullptr;
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   textures_.emplace(bitmap.id(), CachedTexture{t, frame_});
+  // The texture holds the picture now; the software renderer still cuts
+  // turned and scaled copies from the pixels.
+  if (!software_) bitmap.releasePixels();
   return t;
 }
 

@@ -176,6 +176,7 @@ class Image : public DisplayObject {
   // local coordinates.
   void setMask(const std::string& maskPath);
   double maskScaleX = 1, maskScaleY = 1, maskX = 0, maskY = 0;
+  const Bitmap* mask() const { return maskBitmap_.get(); }
 
  private:
   std::shared_ptr<const Bitmap> maskBitmap_;

@@ -3,8 +3,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include <set>
+
 #include "engine/app.h"
 #include "engine/assets.h"
+#include "engine/emitter.h"
 #include "engine/services.h"
 #include "modules/core/adshow.h"
 #include "modules/core/game.h"
@@ -25,6 +28,54 @@ TEST_F(TitleScreen, StartsWithTheFieldsOfANewGame) {
   EXPECT_TRUE(shown("playButton"));
   EXPECT_EQ(game->lang->code(), "en");
   EXPECT_TRUE(fs::exists(dir / "database.txt"));
+}
+
+namespace {
+// The pictures the shown part of the tree draws.
+void collectShownPictures(const engine::DisplayObject& o, std::set<std::string>& names) {
+  if (o.removed() || !o.isVisible || o.alpha <= 0) return;
+  if (auto* image = dynamic_cast<const engine::Image*>(&o); image && image->bitmap) {
+    names.insert(image->bitmap->name());
+    if (image->mask()) names.insert(image->mask()->name());
+  }
+  if (auto* sprite = dynamic_cast<const engine::Sprite*>(&o)) names.insert(sprite->sheet().bitmap->name());
+  if (auto* emitter = dynamic_cast<const engine::Emitter*>(&o)) names.insert(emitter->params().textureFileName);
+  if (o.isGroup())
+    for (auto& child : static_cast<const engine::Group&>(o).children()) collectShownPictures(*child, names);
+}
+std::set<std::string> shownPictures() {
+  std::set<std::string> names;
+  collectShownPictures(engine::runtime().stage(), names);
+  return names;
+}
+bool decoded(const std::string& name) {
+  auto now = engine::decodedPictures();
+  return std::find(now.begin(), now.end(), name) != now.end();
+}
+}  // namespace
+
+TEST_F(TitleScreen, StartUpDecodesOnlyWhatTheTitleScreenDraws) {
+  EXPECT_TRUE(engine::decodedPictures().empty()) << "nothing is decoded before the first frame is drawn";
+  ASSERT_TRUE(engine::drawOffscreen());
+  auto shown = shownPictures();
+  auto now = engine::decodedPictures();
+  EXPECT_FALSE(now.empty());
+  for (const auto& name : now) EXPECT_TRUE(shown.count(name)) << name << " is decoded but not on the title screen";
+  ASSERT_TRUE(decoded("images/mainmenu.png"));
+
+  // Into the hub: the title screen's backdrop goes once nothing shows it.
+  ASSERT_TRUE(tapNamed("playButton"));
+  frames(10);
+  ASSERT_EQ(game->stage, "panel");
+  ASSERT_TRUE(engine::drawOffscreen());
+  EXPECT_FALSE(decoded("images/mainmenu.png"));
+  EXPECT_TRUE(decoded("images/paper.png"));
+
+  // Into a fight: the hub's paper goes too.
+  game->stage = "wavespawn";
+  frames(2);
+  ASSERT_TRUE(engine::drawOffscreen());
+  EXPECT_FALSE(decoded("images/paper.png"));
 }
 
 TEST_F(TitleScreen, FirstDeltaCoversTheClockSinceStart) {

@@ -45,8 +45,15 @@ int main(int argc, char** argv) {
                           : options.dataDir;
     game = std::make_unique<kz::Game>(kz::GameSettings{dir, KZ_AD_SDK_KEY, KZ_WEB_ADDRESS, true});
     game->startGame();
-    int frames = options.frames > 0 ? int(options.frames) : 600;
-    int status = kz::runBench(*game, scene, frames, options.screenshotFile);
+    kz::BenchOptions bench;
+    if (options.frames > 0) bench.frames = int(options.frames);
+    if (options.viewWidth > 0) {
+      bench.width = options.viewWidth;
+      bench.height = options.viewHeight;
+      bench.sizeGiven = true;
+    }
+    bench.screenshotFile = options.screenshotFile;
+    int status = kz::runBench(*game, scene, bench);
     game.reset();
     if (options.dataDir.empty()) std::filesystem::remove_all(dir);
     return status;

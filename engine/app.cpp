@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -35,6 +36,20 @@ bool parseCount(const std::string& s, long long& out) {
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
   return ec == std::errc() && p == s.data() + s.size() && out >= 0;
 }
+
+// "WxH", both from 1 to 8192.
+bool parseSize(const std::string& s, int& width, int& height) {
+  auto x = s.find('x');
+  long long w = 0, h = 0;
+  if (x == std::string::npos || !parseCount(s.substr(0, x), w) || !parseCount(s.substr(x + 1), h)) return false;
+  constexpr long long kLargest = 8192;
+  if (w < 1 || h < 1 || w > kLargest || h > kLargest) return false;
+  width = int(w);
+  height = int(h);
+  return true;
+}
+
+const auto processStart = std::chrono::steady_clock::now();
 
 }  // namespace
 
@@ -73,6 +88,12 @@ OptionParse parseOptions(const std::vector<std::string>& args) {
       if (!value(o.dumpFile)) return r;
     } else if (a == "--bench") {
       if (!value(o.benchScene)) return r;
+    } else if (a == "--size") {
+      if (!value(v)) return r;
+      if (!parseSize(v, o.viewWidth, o.viewHeight)) {
+        r.error = "--size needs WIDTHxHEIGHT in pixels, got '" + v + "'";
+        return r;
+      }
     } else if (a == "--frames") {
       if (!value(v)) return r;
       if (!parseCount(v, o.frames) || o.frames < 1) {
@@ -108,7 +129,8 @@ std::string usageText(const std::string& program) {
          "  --screenshot FILE   PNG of the last frame\n"
          "  --dump FILE         JSON of the game's state and the named objects on screen, at exit\n"
          "  --autopilot         the game plays itself\n"
-         "  --bench SCENE       headless benchmark of a heavy scene; prints one JSON line\n"
+         "  --bench SCENE       headless benchmark: startup, or a heavy scene (wave, spells); prints JSON lines\n"
+         "  --size WxH          the benchmark's drawing size in pixels (default: a phone's 1080x1920)\n"
          "  --help, --version\n";
 }
 
@@ -164,6 +186,7 @@ void collectNamed(const DisplayObject& o, double parentAlpha, Bounds clip, Named
 
 struct Offscreen {
   int width = kContentWidth;
+  int height = kContentHeight;
   SDL_Surface* surface = nullptr;
   SDL_Renderer* sdl = nullptr;
   std::unique_ptr<SdlRenderer> renderer;
@@ -177,13 +200,13 @@ struct Offscreen {
   }
   bool ready() {
     if (renderer) return true;
-    int height = int(std::lround(double(width) * kContentHeight / kContentWidth));
     surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface) return false;
     sdl = SDL_CreateSoftwareRenderer(surface);
     if (!sdl) return false;
     renderer = std::make_unique<SdlRenderer>(sdl, surface);
-    renderer->setView(double(width) / kContentWidth, 0, 0);
+    double scale = std::min(double(width) / kContentWidth, double(height) / kContentHeight);
+    renderer->setView(scale, (width - scale * kContentWidth) / 2, (height - scale * kContentHeight) / 2);
     return true;
   }
 };
@@ -208,10 +231,15 @@ NamedObjects shownObjects() {
 
 nlohmann::json dumpNamedObjects() { return shownObjects().named; }
 
-void setOffscreenWidth(int pixels) {
+void setOffscreenSize(int width, int height) {
   auto& off = offscreen();
   off.release();
-  off.width = std::max(1, pixels);
+  off.width = std::max(1, width);
+  off.height = std::max(1, height);
+}
+
+double msSinceStart() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - processStart).count();
 }
 
 bool drawOffscreen() {

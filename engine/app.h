@@ -25,6 +25,7 @@ struct AppOptions {
   std::string dumpFile;
   bool autopilot = false;
   std::string benchScene;
+  int viewWidth = 0, viewHeight = 0;  // --size WxH; 0: the scene's own
   bool help = false, version = false;
 };
 
@@ -75,15 +76,18 @@ nlohmann::json dumpNamedObjects();
 std::shared_ptr<DisplayObject> findNamed(const std::string& name);
 
 // Draws the stage into the offscreen picture (software renderer), 1080 × 1920
-// unless another width was set.
+// unless another size was set.
 bool drawOffscreen();
 
-// The offscreen picture's width in pixels, its height in the content's
-// proportion; the content is drawn to fit. Drops the picture made so far.
-void setOffscreenWidth(int pixels);
+// The offscreen picture's size in pixels; the content is drawn to fit,
+// centred. Drops the picture made so far.
+void setOffscreenSize(int width, int height);
 
 // Writes the current picture of the stage as a PNG (1080 × 1920 content).
 bool saveScreenshot(const std::string& file);
+
+// Milliseconds since the process started.
+double msSinceStart();
 
 constexpr double kFrameMs = 1000.0 / 60.0;
 constexpr int kContentWidth = 1080;

@@ -181,7 +181,10 @@ MadePicture resample(const Source& source, const MakeSpec& spec) {
   // footprint; otherwise the four nearest texels blend.
   const bool average = std::max(toSourceX, toSourceY) > 2;
   const int samples = average ? std::min(8, int(std::ceil(std::max(toSourceX, toSourceY)))) : 1;
-  if (average && !turned) {
+  // At its own size a picture reads one texel per pixel, as blending the
+  // four nearest would give too.
+  const bool ownSize = w == source.width() && h == source.height();
+  if ((average || ownSize) && !turned) {
     shrinkUpright(source, spec, samples, p);
     findRows(p);
     return p;

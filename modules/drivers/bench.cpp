@@ -89,9 +89,17 @@ void heavyWave(Game& game, Entities& world) {
   player.abilities->xShoot = 4;
   player.abilities->shooterSpeed = 4;
   player.skillSet->skill(16).active = true;
-  // Nobody dies in the benchmark, so the moment stays heavy.
-  for (auto& e : enemies.list) e->mortality->maxHealth = e->mortality->curHealth = 1e15;
-  player.mortality->maxHealth = player.mortality->curHealth = 1e15;
+}
+
+// Nobody dies in the benchmark, so the moment stays heavy: whoever falls
+// below a quarter of their health is healed whole, so health bars and damage
+// numbers stay those of a real level 12 fight.
+void keepEveryoneAlive(Entities& world) {
+  auto heal = [](Mortality& m) {
+    if (m.curHealth < m.maxHealth / 4) m.curHealth = m.maxHealth;
+  };
+  for (auto& e : world.enemies->list) heal(*e->mortality);
+  heal(*world.player->mortality);
 }
 
 // The same moment with every spell in effect at once: laser and flame by
@@ -115,51 +123,86 @@ void keepSpellsGoing(Entities& world, int frame) {
   }
 }
 
+struct Figures {
+  std::vector<double> logic, draw;
+  Counts peak;
+  double sceneMiB = 0;  // the most the scene itself held, start-up aside
+};
+
+Figures play(Entities& world, bool spells, int frames) {
+  auto& rt = engine::runtime();
+  Figures f;
+  for (int i = 0; i < frames; ++i) {
+    rt.advanceClock(engine::kFrameMs);
+    auto t0 = threadMs();
+    if (spells) keepSpellsGoing(world, i);
+    keepEveryoneAlive(world);
+    rt.step(engine::kFrameMs);
+    rt.flush();
+    auto t1 = threadMs();
+    engine::drawOffscreen();
+    auto t2 = threadMs();
+    f.logic.push_back(t1 - t0);
+    f.draw.push_back(t2 - t1);
+    if (i % 60 == 0) f.sceneMiB = std::max(f.sceneMiB, residentMiB());
+    Counts now;
+    count(rt.stage(), now);
+    if (now.objects + now.particles > f.peak.objects + f.peak.particles) f.peak = now;
+  }
+  return f;
+}
+
+double peakMiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_maxrss) / 1024.0;
+}
+
+// Start-up to the first title-screen frame drawn, from the process's start.
+int benchStartup(const BenchOptions& options) {
+  auto& rt = engine::runtime();
+  engine::setOffscreenSize(options.width, options.height);
+  rt.advanceClock(engine::kFrameMs);
+  rt.step(engine::kFrameMs);
+  engine::drawOffscreen();
+  double firstFrameMs = engine::msSinceStart();
+  std::printf("{\"scene\": \"startup\", \"first_frame_ms\": %.1f, \"peak_rss_mib\": %.1f, \"pictures_decoded\": %zu, "
+              "\"view\": \"%dx%d\"}\n",
+              firstFrameMs, peakMiB(), engine::pictureDecodes(), options.width, options.height);
+  std::fflush(stdout);
+  return 0;
+}
+
 }  // namespace
 
-int runBench(Game& game, const std::string& scene, int frames, const std::string& screenshotFile) {
+int runBench(Game& game, const std::string& scene, const BenchOptions& options) {
+  if (scene == "startup") return benchStartup(options);
   auto& world = static_cast<Entities&>(*game.entities);
   bool spells = scene == "spells";
   if (scene == "wave" || spells) {
     heavyWave(game, world);
     if (spells) learnEverySpell(world);
   } else {
-    std::fprintf(stderr, "unknown benchmark scene '%s' (known: wave, spells)\n", scene.c_str());
+    std::fprintf(stderr, "unknown benchmark scene '%s' (known: startup, wave, spells)\n", scene.c_str());
     return 2;
   }
-  auto& rt = engine::runtime();
-  // Drawn at the size of the window the game opens on a 1080p desktop, as a
-  // player sees it; the bench's screenshot is drawn at that size too.
-  constexpr int kWindowWidth = 516;
-  engine::setOffscreenWidth(kWindowWidth);
-  std::vector<double> logic, draw;
-  Counts peak;
-  double sceneMiB = 0;  // the most the scene itself held, start-up aside
-  for (int i = 0; i < frames; ++i) {
-    rt.advanceClock(engine::kFrameMs);
-    auto t0 = threadMs();
-    if (spells) keepSpellsGoing(world, i);
-    rt.step(engine::kFrameMs);
-    rt.flush();
-    auto t1 = threadMs();
-    engine::drawOffscreen();
-    auto t2 = threadMs();
-    logic.push_back(t1 - t0);
-    draw.push_back(t2 - t1);
-    if (i % 60 == 0) sceneMiB = std::max(sceneMiB, residentMiB());
-    Counts now;
-    count(rt.stage(), now);
-    if (now.objects + now.particles > peak.objects + peak.particles) peak = now;
+  // At the phone's size, then (unless a size was asked for) at the size of
+  // the window the game opens on a 1080p desktop, the scene going on.
+  std::vector<std::pair<int, int>> sizes{{options.width, options.height}};
+  if (!options.sizeGiven) sizes.emplace_back(516, 918);
+  for (auto [width, height] : sizes) {
+    engine::setOffscreenSize(width, height);
+    Figures f = play(world, spells, options.frames);
+    std::printf(
+        "{\"scene\": \"%s\", \"view\": \"%dx%d\", \"frames\": %d, \"logic_ms_p50\": %.3f, \"logic_ms_p99\": %.3f, "
+        "\"draw_ms_p50\": %.3f, \"draw_ms_p99\": %.3f, \"objects\": %zu, \"particles\": %zu, \"peak_rss_mib\": %.1f, "
+        "\"scene_rss_mib\": %.1f}\n",
+        scene.c_str(), width, height, options.frames, percentile(f.logic, 0.5), percentile(f.logic, 0.99),
+        percentile(f.draw, 0.5), percentile(f.draw, 0.99), f.peak.objects, f.peak.particles, peakMiB(), f.sceneMiB);
+    std::fflush(stdout);
   }
-  if (!screenshotFile.empty()) engine::saveScreenshot(screenshotFile);
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  std::printf(
-      "{\"scene\": \"%s\", \"frames\": %d, \"logic_ms_p50\": %.3f, \"logic_ms_p99\": %.3f, \"draw_ms_p50\": %.3f, "
-      "\"draw_ms_p99\": %.3f, \"objects\": %zu, \"particles\": %zu, \"peak_rss_mib\": %.1f, \"scene_rss_mib\": %.1f, \"view_width\": %d}\n",
-      scene.c_str(), frames, percentile(logic, 0.5), percentile(logic, 0.99), percentile(draw, 0.5),
-      percentile(draw, 0.99), peak.objects, peak.particles, double(usage.ru_maxrss) / 1024.0, sceneMiB, kWindowWidth);
-  std::fflush(stdout);
+  // The last frame, drawn at the last size.
+  if (!options.screenshotFile.empty()) engine::saveScreenshot(options.screenshotFile);
   return 0;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Headless benchmarks of the heaviest moments of a fight: prints one JSON
-// line of frame-time and memory figures.
+// Headless benchmarks of start-up and of the heaviest moments of a fight:
+// prints JSON lines of time and memory figures.
 
 #include <string>
 
@@ -8,9 +8,17 @@ namespace kz {
 
 struct Game;
 
-// Plays the scene for `frames` frames on the started game; 2 for an unknown
-// scene. With a file named, the last frame is kept there as a PNG, drawn at
-// the bench's window size.
-int runBench(Game& game, const std::string& scene, int frames, const std::string& screenshotFile = "");
+struct BenchOptions {
+  int frames = 600;
+  int width = 1080, height = 1920;  // a phone's screen
+  bool sizeGiven = false;
+  std::string screenshotFile;  // the last frame, drawn at the last size
+};
+
+// "startup": the time from the process's start to the first title-screen
+// frame drawn, and the memory held then. A scene ("wave", "spells") is
+// played for `frames` frames at the size given, or at a phone's size and then
+// a desktop window's. 2 for an unknown scene.
+int runBench(Game& game, const std::string& scene, const BenchOptions& options);
 
 }  // namespace kz

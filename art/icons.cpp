@@ -9,8 +9,12 @@
 namespace kz::art {
 namespace {
 
+// Icons are drawn on a square of 400 and scaled to the asset's size.
+constexpr double kDrawnSize = 400;
 constexpr double kC = 200;  // icon centre
 constexpr double kLine = 12;
+
+void drawnAtSize(Image& image) { cairo_scale(image.cr(), image.width() / kDrawnSize, image.height() / kDrawnSize); }
 
 // The square backdrop: a deep glow of the icon's colour; evolved icons add gold rays.
 void backdrop(cairo_t* cr, Rgb color, bool evolved) {
@@ -361,7 +365,9 @@ const IconArt kIcons[] = {
        cairo_new_path(cr);
        cairo_arc(cr, 0, -40, 24, 0, 2 * M_PI);
        paintShape(cr, tone::sky, kLine * 0.7);
-       cairo_identity_matrix(cr);
+       // Back to the icon's own square for the sparkles.
+       cairo_rotate(cr, -M_PI / 4);
+       cairo_translate(cr, -kC, -kC);
        sparkles(cr, 5, 5);
      }},
     {"Barrier1", hex(0x2a7ab8), false, [](cairo_t* cr) { bubble(cr, 140, hex(0xbfeaff)); }},
@@ -487,12 +493,19 @@ void drawMask(cairo_t* cr) {
 void addIconArt(Jobs& jobs) {
   for (const IconArt& icon : kIcons) {
     jobs.push_back({std::string("icons/noborder/") + icon.name + ".png", [&icon](Image& image) {
+                      drawnAtSize(image);
                       backdrop(image.cr(), icon.color, icon.evolved);
                       icon.draw(image.cr());
                     }});
   }
-  jobs.push_back({"icons/noborder/Empty.png", [](Image& image) { drawEmptySlot(image.cr()); }});
-  jobs.push_back({"icons/noborder/mask.png", [](Image& image) { drawMask(image.cr()); }});
+  jobs.push_back({"icons/noborder/Empty.png", [](Image& image) {
+                    drawnAtSize(image);
+                    drawEmptySlot(image.cr());
+                  }});
+  jobs.push_back({"icons/noborder/mask.png", [](Image& image) {
+                    drawnAtSize(image);
+                    drawMask(image.cr());
+                  }});
 }
 
 }  // namespace kz::art

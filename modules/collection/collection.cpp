@@ -89,7 +89,7 @@ bool giveItem(Game& game, std::map<std::string, bool>& owned, const std::string&
 
 std::shared_ptr<engine::Group> newPriceTag(engine::Group& parent, double price, double fontSize,
                                            const std::string& prefix) {
-  constexpr double kCoinScale = 0.0375, kCoinGap = 8;
+  constexpr double kCoinScale = 0.5, kCoinGap = 8;
   auto tag = engine::newGroup(parent);
   auto text = engine::newText(*tag, prefix + dottedNumber(price), 0, 0, fontSize);
   text->name = "price";

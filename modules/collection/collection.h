@@ -55,7 +55,7 @@ bool payKorvelCoin(Game& game, double price);
 bool giveItem(Game& game, std::map<std::string, bool>& owned, const std::string& name);
 
 // A price as the collection screens show it: the dotted number with the coin
-// icon (scale 0.0375) just right of it, the two centred together on the
+// icon (at half its size) just right of it, the two centred together on the
 // group's origin. A sale's gain reads with the prefix "+".
 std::shared_ptr<engine::Group> newPriceTag(engine::Group& parent, double price, double fontSize,
                                            const std::string& prefix = "");

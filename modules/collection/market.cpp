@@ -146,7 +146,6 @@ void Market::buildBalance() {
   plate->setFillColor(0, 0, 0, 0.55);
   plate->name = "marketBalancePlate";
   korvelCoinImage = engine::newImage(*group, "images/kc.png");
-  korvelCoinImage->setScale(0.075);
   korvelCoinImage->x = game.cw - 80;
   korvelCoinImage->y = 80;
   korvelCoinValue = placedText(*group, "", korvelCoinImage->x - 80, korvelCoinImage->y, 80, 1);

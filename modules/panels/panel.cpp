@@ -289,7 +289,6 @@ void Panel::buildBar() {
   coinBadge->x = kcFrame->x - 190;
   coinBadge->y = y;
   auto coin = engine::newImage(*bar, "images/kc.png");
-  coin->setScale(0.075);
   coin->x = coinBadge->x;
   coin->y = y;
 }
@@ -315,7 +314,6 @@ void Panel::printRewards() {
   xpText->setFillColor(1, 0.6, 0.1);
   xpText->name = "rewardXP";
   auto kc = engine::newImage(*rewards, "images/kc.png");
-  kc->setScale(0.075);
   kc->x = cx + 120;
   kc->y = cy - 100;
   auto kcText = engine::newText(*rewards, "+" + std::to_string(long(game_.data.korvelCoin - player.lastKorvelCoin)),

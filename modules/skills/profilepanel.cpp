@@ -31,7 +31,7 @@ std::shared_ptr<engine::Image> icon(engine::Group& parent, const std::string& fi
   auto image = engine::newImage(parent, "icons/noborder/" + file);
   image->x = x;
   image->y = y;
-  image->setScale(0.4);
+  image->setScale(0.8);
   return image;
 }
 

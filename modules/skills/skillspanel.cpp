@@ -196,9 +196,9 @@ void SkillsPanel::buildNode(Node& n, const SkillRecord& r) {
     selectNode(id);
     return true;
   };
-  n.icon = placedImage(*n.group, "icons/noborder/" + r.image, 0, 0, 0.4);
+  n.icon = placedImage(*n.group, "icons/noborder/" + r.image, 0, 0, 0.8);
   if (r.isSpell()) {
-    n.evolvedIcon = placedImage(*n.group, "icons/noborder/" + r.evolvedImage, 0, 0, 0.4);
+    n.evolvedIcon = placedImage(*n.group, "icons/noborder/" + r.evolvedImage, 0, 0, 0.8);
     n.evolvedIcon->isVisible = false;
   }
   buildBadges(n);
@@ -287,8 +287,8 @@ void SkillsPanel::buildTrayIcon(Node& n, const SkillRecord& r) {
   n.trayIcon->isVisible = false;
   n.trayIcon->name = "trayIcon" + std::to_string(r.id);
   engine::newCircle(*n.trayIcon, 0, 0, 64)->fill = kGoldBrown;
-  n.trayImage = placedImage(*n.trayIcon, "icons/noborder/" + r.image, 0, 0, 0.2);
-  n.trayEvolvedImage = placedImage(*n.trayIcon, "icons/noborder/" + r.evolvedImage, 0, 0, 0.2);
+  n.trayImage = placedImage(*n.trayIcon, "icons/noborder/" + r.image, 0, 0, 0.4);
+  n.trayEvolvedImage = placedImage(*n.trayIcon, "icons/noborder/" + r.evolvedImage, 0, 0, 0.4);
 }
 
 engine::Vec2 SkillsPanel::screenPlace(const SkillRecord& r) const {

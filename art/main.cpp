@@ -117,15 +117,44 @@ bool jobsMatchManifest(const Jobs& jobs) {
   return ok;
 }
 
+// Pictures drawn on a larger canvas than any screen shows them: they are
+// drawn at that size and shrunk to the manifest's, which keeps their look.
+struct DesignSize {
+  std::string_view path;
+  int width, height;
+};
+constexpr DesignSize kDesignSizes[] = {
+    {"images/shootball.png", 48, 48},       {"images/bomb1.png", 200, 200}, {"images/bomb2.png", 200, 200},
+    {"images/selected_spell.png", 320, 320}, {"images/change.png", 200, 200}, {"images/wave.png", 300, 300},
+};
+
+Image drawnImage(const Job& job) {
+  const Asset& asset = assetAt(job.path);
+  auto design = std::find_if(std::begin(kDesignSizes), std::end(kDesignSizes),
+                             [&](const DesignSize& d) { return d.path == job.path; });
+  if (design == std::end(kDesignSizes)) {
+    Image image(asset.width, asset.height);
+    job.draw(image);
+    return image;
+  }
+  Image large(design->width, design->height);
+  job.draw(large);
+  cairo_surface_flush(large.surface());
+  Image image(asset.width, asset.height);
+  cairo_scale(image.cr(), double(asset.width) / design->width, double(asset.height) / design->height);
+  cairo_set_source_surface(image.cr(), large.surface(), 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(image.cr()), CAIRO_FILTER_BEST);
+  cairo_paint(image.cr());
+  return image;
+}
+
 // Runs every job on all cores and hands each finished image to `done`
 // (called from the drawing threads, one job at a time per thread).
 void drawAll(const Jobs& jobs, const std::function<void(std::size_t job, Image& image)>& done) {
   std::atomic<std::size_t> next{0};
   auto worker = [&] {
     for (std::size_t i = next++; i < jobs.size(); i = next++) {
-      const Asset& asset = assetAt(jobs[i].path);
-      Image image(asset.width, asset.height);
-      jobs[i].draw(image);
+      Image image = drawnImage(jobs[i]);
       cairo_surface_flush(image.surface());
       done(i, image);
     }

@@ -39,6 +39,8 @@ Bitmap::Bitmap(SDL_Surface* surface, bool placeholder)
       id_(nextBitmapId++),
       placeholder_(placeholder) {}
 
+Bitmap::Bitmap(SDL_Surface* surface, std::string madeFrom) : Bitmap(surface) { name_ = std::move(madeFrom); }
+
 Bitmap::Bitmap(std::filesystem::path file, std::string name, int width, int height)
     : surface_(nullptr),
       file_(std::move(file)),
@@ -75,6 +77,23 @@ void Bitmap::releasePixels() const {
   surface_ = nullptr;
   decodedFromFiles().erase(this);
 }
+
+namespace {
+std::map<std::string, ShownSize>& shownSizes() {
+  static std::map<std::string, ShownSize> sizes;
+  return sizes;
+}
+}  // namespace
+
+void Bitmap::noteShown(double width, double height) const {
+  if ((width <= shownWidth_ && height <= shownHeight_) || name_.empty()) return;
+  shownWidth_ = std::max(shownWidth_, width);
+  shownHeight_ = std::max(shownHeight_, height);
+  ShownSize& largest = shownSizes()[name_];
+  largest = {std::max(largest.width, width), std::max(largest.height, height)};
+}
+
+const std::map<std::string, ShownSize>& largestShown() { return shownSizes(); }
 
 size_t pictureDecodes() { return decodes; }
 
@@ -123,7 +142,7 @@ std::shared_ptr<const Bitmap> applyMask(const Bitmap& image, const SourceRect& s
                                         double maskY) {
   int w = std::max(1, source.w), h = std::max(1, source.h);
   SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-  if (!out || !image.surface() || !mask.surface()) return std::make_shared<Bitmap>(out);
+  if (!out || !image.surface() || !mask.surface()) return std::make_shared<Bitmap>(out, image.name());
   const SDL_Surface* src = image.surface();
   const SDL_Surface* msk = mask.surface();
   // Local coordinates of a pixel centre, with the object's centre at 0.
@@ -148,7 +167,7 @@ std::shared_ptr<const Bitmap> applyMask(const Bitmap& image, const SourceRect& s
       orow[px * 4 + 3] = Uint8(std::lround(srow[px * 4 + 3] * coverage));
     }
   }
-  return std::make_shared<Bitmap>(out);
+  return std::make_shared<Bitmap>(out, image.name());
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,8 @@ struct SourceRect {
 class Bitmap {
  public:
   explicit Bitmap(SDL_Surface* surface, bool placeholder = false);  // takes ownership
+  // Made in memory from the picture of that asset name (a masked copy).
+  Bitmap(SDL_Surface* surface, std::string madeFrom);
   Bitmap(std::filesystem::path file, std::string name, int width, int height);
   ~Bitmap();
   Bitmap(const Bitmap&) = delete;
@@ -38,9 +41,13 @@ class Bitmap {
   bool decoded() const { return surface_ != nullptr; }
   // A picture from a file lets go of its pixels; one made in memory keeps them.
   void releasePixels() const;
+  // The picture was drawn whole at width × height content units (a frame
+  // of a sheet counts as the whole sheet at that scale).
+  void noteShown(double width, double height) const;
 
  private:
   mutable SDL_Surface* surface_;
+  mutable double shownWidth_ = 0, shownHeight_ = 0;
   std::filesystem::path file_;
   std::string name_;
   int width_, height_;
@@ -52,6 +59,13 @@ class Bitmap {
 // since start, and the names of those holding their pixels now.
 size_t pictureDecodes();
 std::vector<std::string> decodedPictures();
+
+// The largest size, in content units, each named picture has been drawn at
+// since start.
+struct ShownSize {
+  double width = 0, height = 0;
+};
+const std::map<std::string, ShownSize>& largestShown();
 
 // The width and height a PNG file's header gives; false when the file is
 // missing or no PNG.

@@ -270,6 +270,9 @@ void SdlRenderer::image(const Bitmap& bitmap, const SourceRect& source, const Af
   double det = m.a * m.d - m.b * m.c;
   bool flipY = det < 0;
   if (sx <= 0 || sy <= 0) return;
+  const double perUnit = view_.scaleX();
+  bitmap.noteShown(local.width() * sx / perUnit * bitmap.width() / source.w,
+                   local.height() * sy / perUnit * bitmap.height() / source.h);
   flushBatch();
   double angle = m.rotationDegrees();
   SDL_FRect dst{float(m.tx + local.xMin * sx), float(m.ty + local.yMin * sy), float(local.width() * sx),

@@ -18,7 +18,6 @@ namespace {
 // The heading stands under the close button, so a long one never runs into it.
 constexpr double kHeadingY = -520;
 constexpr double kCentreDrop = 50;  // the ring's centre below the content centre
-constexpr double kMarkerScale = 0.6;
 constexpr double kBossScale = 2;
 constexpr double kLocked = 0.5;
 
@@ -51,7 +50,6 @@ engine::Vec2 LevelPanel::wavePlace(int wave, double radius) const {
 void LevelPanel::buildWave(int wave) {
   WaveMarker& w = waves[size_t(wave - 1)];
   w.marker = engine::newImage(*group, "images/wave.png");
-  w.marker->setScale(kMarkerScale);
   w.marker->rotation = 72.0 * wave + 140;
   w.marker->name = "wave" + std::to_string(wave);
   w.label = engine::newText(*group, waveMark(*game.lang, wave), 0, 0, 50);

@@ -85,10 +85,10 @@ void Menu::buildButtons() {
 
 void Menu::buildLanguageSwitch() {
   const double x = game.cw - 130, y = game.ch - 150;
-  languageButtonBG = placedImage(*group, "images/selected_spell.png", x, y, 0.6, "languageButtonBG");
+  languageButtonBG = placedImage(*group, "images/selected_spell.png", x, y, 1, "languageButtonBG");
   languageFlag1 = placedImage(*group, "images/tr.png", x, y, 2.5, "languageFlag1");
   languageFlag2 = placedImage(*group, "images/en.png", x, y, 2.5, "languageFlag2");
-  languageButton = placedImage(*group, "images/change.png", x + 65, y + 65, 0.5, "languageButton");
+  languageButton = placedImage(*group, "images/change.png", x + 65, y + 65, 1, "languageButton");
   onPress(languageButton, nullptr, [this] { askLanguage(); });
 }
 

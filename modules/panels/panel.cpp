@@ -29,6 +29,8 @@ namespace {
 constexpr double kFadeMs = 250;
 constexpr size_t kNameMaxBytes = 12;
 constexpr size_t kNameMinBytes = 3;
+// The bar's round badges behind the XP star and the coin stand 160 wide.
+constexpr double kBadgeScale = 160.0 / 192;
 }  // namespace
 
 bool startLevel(Entities& world, Game& game, int level) {
@@ -257,7 +259,7 @@ void Panel::buildBar() {
     seg->y = y;
   }
   auto badge = engine::newImage(*bar, "images/selected_spell.png");
-  badge->setScale(0.5);
+  badge->setScale(kBadgeScale);
   badge->x = frame->x - 200;
   badge->y = y;
   auto xp = engine::newImage(*bar, "images/xp.png");
@@ -285,7 +287,7 @@ void Panel::buildBar() {
   kcText_->name = "korvelCoin";
   kcText_->setFitWidth(200);
   auto coinBadge = engine::newImage(*bar, "images/selected_spell.png");
-  coinBadge->setScale(0.5);
+  coinBadge->setScale(kBadgeScale);
   coinBadge->x = kcFrame->x - 190;
   coinBadge->y = y;
   auto coin = engine::newImage(*bar, "images/kc.png");

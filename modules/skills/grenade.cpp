@@ -11,7 +11,7 @@ namespace kz {
 
 namespace {
 
-constexpr double kImageScale = 0.4;
+constexpr double kMissileScale = 0.4;  // the bombs are made at the size they are shown
 constexpr double kTopLine = 400;  // the bomb rises no higher
 constexpr double kBlastSize = 352;
 constexpr double kBombRisePerFrame = 25, kMissileRisePerFrame = 12.5;
@@ -43,9 +43,9 @@ class GrenadeObjs : public SpellObjs {
   const Player& owner_;
 };
 
-std::shared_ptr<engine::Image> scaledImage(engine::Group& parent, const std::string& name) {
+std::shared_ptr<engine::Image> scaledImage(engine::Group& parent, const std::string& name, double scale = 1) {
   auto image = engine::newImage(parent, "images/" + name + ".png");
-  image->setScale(kImageScale);
+  image->setScale(scale);
   image->name = name;
   return image;
 }
@@ -59,9 +59,9 @@ void buildObjs(SkillRecord& r, Player& owner) {
   engine::Group& g = *objs->group;
   objs->bomb1 = scaledImage(g, "bomb1");
   objs->bomb2 = scaledImage(g, "bomb2");
-  objs->missile = scaledImage(g, "missile");
+  objs->missile = scaledImage(g, "missile", kMissileScale);
   objs->missileFlame = stoppedEmitter(g, emitters().missileFlame);
-  objs->missileFlame->y = objs->missile->height() * kImageScale / 2;  // at the missile's tail
+  objs->missileFlame->y = objs->missile->height() * kMissileScale / 2;  // at the missile's tail
   objs->emitter = stoppedEmitter(field, emitters().explosive);
   objs->emitter2 = stoppedEmitter(field, emitters().explosive);
   objs->emitter2->setScale(2);

@@ -21,6 +21,7 @@ constexpr double kFrameHeight = 1350;
 // the fourth row's labels stay inside the frame.
 constexpr double kTreeY = -600;
 constexpr double kNodeRadius = 128;
+constexpr double kSlotScale = 160.0 / 192;  // a spell slot's ring stands 160 wide
 constexpr double kBadgeRadius = 40;
 constexpr double kLabelDrop = 110;
 constexpr double kPlatePadding = 30, kPlateGap = 20;  // a name plate's room around its name, and between two plates
@@ -124,7 +125,8 @@ void SkillsPanel::buildFrame() {
   pointsFrame = placedImage(*group, "images/upgrade_point.png", game.cx - 40, game.cy + kPointsY, 1);
   for (int i = 1; i <= 3; ++i) {
     auto& slot = slots[size_t(i - 1)];
-    slot = placedImage(*group, "images/selected_spell.png", game.cx + kSlotSpacing * (i - 2), game.ch - kSlotRise, 0.5);
+    slot = placedImage(*group, "images/selected_spell.png", game.cx + kSlotSpacing * (i - 2), game.ch - kSlotRise,
+                       kSlotScale);
     slot->name = "spellSlot" + std::to_string(i);
     // Consumed whether or not the selected node can go into a slot.
     slot->onTap = [this, i](const engine::TapEvent&) {

@@ -53,6 +53,13 @@ const SdlRenderer::Made* SdlRenderer::madeFor(const Bitmap& bitmap, const Source
   if (canvas_) {
     made = canvasMade(bitmap, src, w, h, angle, flipY, tint);
     if (made.picture.pixels.empty()) return nullptr;
+    // A big picture shown whole (a backdrop, a sheet of paper) is kept as
+    // the copy made of it; should another size be wanted, it is decoded anew.
+    constexpr size_t kBigPixels = 512 * 512;
+    const SourceRect whole = bitmap.whole();
+    if (src.x == whole.x && src.y == whole.y && src.w == whole.w && src.h == whole.h &&
+        size_t(whole.w) * size_t(whole.h) > kBigPixels)
+      bitmap.releasePixels();
   } else {
     double rad = angle * M_PI / 180;
     double cs = std::abs(std::cos(rad)), sn = std::abs(std::sin(rad));

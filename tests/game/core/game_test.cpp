@@ -58,23 +58,33 @@ TEST_F(TitleScreen, StartUpDecodesOnlyWhatTheTitleScreenDraws) {
   EXPECT_TRUE(engine::decodedPictures().empty()) << "nothing is decoded before the first frame is drawn";
   ASSERT_TRUE(engine::drawOffscreen());
   auto shown = shownPictures();
-  auto now = engine::decodedPictures();
-  EXPECT_FALSE(now.empty());
-  for (const auto& name : now) EXPECT_TRUE(shown.count(name)) << name << " is decoded but not on the title screen";
-  ASSERT_TRUE(decoded("images/mainmenu.png"));
+  EXPECT_GT(engine::pictureDecodes(), 0u);
+  for (const auto& name : engine::decodedPictures())
+    EXPECT_TRUE(shown.count(name)) << name << " is decoded but not on the title screen";
+  ASSERT_TRUE(shown.count("images/mainmenu.png"));
+}
 
-  // Into the hub: the title screen's backdrop goes once nothing shows it.
+TEST_F(TitleScreen, LeavingAScreenLetsItsBigPicturesGo) {
+  // The same picture is handed out while something shows it; once nothing
+  // does, it is gone, and asking again makes a new one.
+  auto idOf = [](const std::string& name) { return engine::loadBitmap(name)->id(); };
+  ASSERT_TRUE(engine::drawOffscreen());
+  const auto backdrop = idOf("images/mainmenu.png");
+  EXPECT_EQ(idOf("images/mainmenu.png"), backdrop);
+
   ASSERT_TRUE(tapNamed("playButton"));
   frames(10);
   ASSERT_EQ(game->stage, "panel");
   ASSERT_TRUE(engine::drawOffscreen());
+  EXPECT_NE(idOf("images/mainmenu.png"), backdrop) << "the title's backdrop outlived the title screen";
   EXPECT_FALSE(decoded("images/mainmenu.png"));
-  EXPECT_TRUE(decoded("images/paper.png"));
+  const auto paper = idOf("images/paper.png");
+  EXPECT_EQ(idOf("images/paper.png"), paper);
 
-  // Into a fight: the hub's paper goes too.
-  game->stage = "wavespawn";
+  game->stage = "wavespawn";  // into a fight: the hub goes
   frames(2);
   ASSERT_TRUE(engine::drawOffscreen());
+  EXPECT_NE(idOf("images/paper.png"), paper) << "the hub's paper outlived the hub";
   EXPECT_FALSE(decoded("images/paper.png"));
 }
 

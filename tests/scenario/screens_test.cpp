@@ -236,7 +236,9 @@ TEST_P(EveryScreen, ShowsItsTextsApartAndInsideTheirFrames) {
     const json dump = readJson(dir / (std::to_string(stop.frame) + ".json"));
     ASSERT_TRUE(dump.is_object());
     EXPECT_TRUE(scenario::object(dump, stop.shows).is_object()) << "the walk did not reach this screen";
-    if (stop.absent) EXPECT_FALSE(scenario::object(dump, stop.absent).is_object()) << stop.absent << " is shown";
+    if (stop.absent) {
+      EXPECT_FALSE(scenario::object(dump, stop.absent).is_object()) << stop.absent << " is shown";
+    }
     for (const std::string& fault : faults(dump)) ADD_FAILURE() << fault;
   }
 }

@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <chrono>
+#include <csignal>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -478,7 +479,8 @@ void App::writeDump(const std::string& file) {
   out["objects"] = std::move(shown.named);
   out["unnamedTexts"] = std::move(shown.unnamedTexts);
   std::ofstream f(file);
-  f << out.dump(1) << "\n";
+  // A text that is not UTF-8 (a hand-edited name) is written with its broken sequences replaced.
+  f << out.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
   if (!f) log("ERROR: dump could not be written: " + file);
 }
 
@@ -487,6 +489,22 @@ void App::finish() {
   if (!o_.screenshotFile.empty()) saveScreenshot(o_.screenshotFile);
   rt_.system().fireExit();
   if (!o_.dumpFile.empty()) writeDump(o_.dumpFile);
+}
+
+// INT, TERM and HUP (a terminal's Ctrl+C, a system shutting down, a closed
+// terminal) end the game through its exit, with the exit save, as closing
+// the window does. The handler only notes the signal; the loop ends at the
+// end of its frame.
+volatile std::sig_atomic_t endSignal = 0;
+
+void noteEndSignal(int signal) { endSignal = signal; }
+
+void catchEndSignals() {
+  struct sigaction action {};
+  action.sa_handler = noteEndSignal;
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 
 double performanceMs() { return double(SDL_GetPerformanceCounter()) * 1000.0 / double(SDL_GetPerformanceFrequency()); }
@@ -514,8 +532,9 @@ void App::waitForNextFrame() {
 int App::run() {
   if (!o_.scriptFile.empty()) {
     std::ifstream in(o_.scriptFile);
-    if (!in) {
-      std::fprintf(stderr, "%s: cannot read\n", o_.scriptFile.c_str());
+    std::error_code ec;
+    if (!in || std::filesystem::is_directory(o_.scriptFile, ec)) {
+      std::fprintf(stderr, "%s: cannot read (not a file)\n", o_.scriptFile.c_str());
       return 2;
     }
     std::stringstream text;
@@ -560,6 +579,10 @@ int App::run() {
     runScript(frame, false);
     rt_.flush();
     if (rt_.system().exitRequested()) quit_ = true;
+    if (endSignal) {
+      log("Ending on signal " + std::to_string(int(endSignal)));
+      quit_ = true;
+    }
     if (!headless) waitForNextFrame();
   }
   finish();
@@ -624,6 +647,8 @@ int runApp(int argc, char** argv, const GameHooks& hooks) {
     return 0;
   }
   if (parsed.options.headless) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the game's own, below, cover more signals
+  catchEndSignals();
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   // On Android the loop goes on pumping events in the background, so that it
   // sees the background events itself (and saves) instead of being frozen

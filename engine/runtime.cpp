@@ -256,11 +256,13 @@ Handle Runtime::addFrameListener(std::function<void(double)> fn, const ObjectRef
 }
 
 void Runtime::removeFrameListener(Handle& handle) {
-  for (auto& l : listeners_)
-    if (l.id == handle.id) {
-      l.removed = true;
-      l.fn = nullptr;  // may hold the last reference to its owner's parts
-    }
+  // Listeners stay in the order of their ids, so a removal finds its own by halving.
+  auto it = std::lower_bound(listeners_.begin(), listeners_.end(), handle.id,
+                             [](const Listener& l, uint64_t id) { return l.id < id; });
+  if (it != listeners_.end() && it->id == handle.id) {
+    it->removed = true;
+    it->fn = nullptr;  // may hold the last reference to its owner's parts
+  }
   handle = {};
 }
 

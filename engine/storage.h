@@ -41,6 +41,18 @@ class Storage {
 // directory, fsync and rename; returns false with nothing changed on failure.
 bool writeFileAtomically(const std::filesystem::path& path, const std::string& contents);
 
+// A copy of a file kept beside it before it is written over.
+struct KeptCopy {
+  std::filesystem::path name;  // empty: no copy could be made
+  std::string error;           // why not
+};
+
+// Keeps the file at `path` as it is under the first free name PATH.N.bad
+// (N from 1), which no later copy takes: a new file written and synced to
+// disk, or, when the file cannot be read as one (a directory, no
+// permission), the original moved there. The original stays unless moved.
+KeptCopy keepAside(const std::filesystem::path& path);
+
 // The platform's per-user directory for an app's files, by the app's folder name.
 std::filesystem::path defaultDataDir(const std::string& appDirName);
 // The directory named, or the app's per-user one when none is.

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/runtime.h"
@@ -12,6 +13,37 @@ namespace {
 std::weak_ptr<TextField>& focusedField() {
   static std::weak_ptr<TextField> field;
   return field;
+}
+
+// Length of the well-formed UTF-8 letter at `i` (no overlong forms, no
+// surrogates, nothing past U+10FFFF), or 0 when the byte starts none.
+size_t utf8LetterAt(const std::string& s, size_t i) {
+  auto byte = [&](size_t k) { return k < s.size() ? static_cast<unsigned char>(s[k]) : 0u; };
+  auto follows = [&](size_t k, unsigned lo = 0x80, unsigned hi = 0xBF) { return byte(k) >= lo && byte(k) <= hi; };
+  unsigned b = byte(i);
+  if (b < 0x80) return 1;
+  if (b >= 0xC2 && b <= 0xDF) return follows(i + 1) ? 2 : 0;
+  if (b >= 0xE0 && b <= 0xEF) {
+    unsigned lo = b == 0xE0 ? 0xA0 : 0x80, hi = b == 0xED ? 0x9F : 0xBF;
+    return follows(i + 1, lo, hi) && follows(i + 2) ? 3 : 0;
+  }
+  if (b >= 0xF0 && b <= 0xF4) {
+    unsigned lo = b == 0xF0 ? 0x90 : 0x80, hi = b == 0xF4 ? 0x8F : 0xBF;
+    return follows(i + 1, lo, hi) && follows(i + 2) && follows(i + 3) ? 4 : 0;
+  }
+  return 0;
+}
+
+// Typed text with every byte that starts no UTF-8 letter dropped.
+std::string validLetters(const std::string& typed) {
+  std::string out;
+  out.reserve(typed.size());
+  for (size_t i = 0; i < typed.size();) {
+    size_t n = utf8LetterAt(typed, i);
+    out.append(typed, i, n);
+    i += std::max<size_t>(n, 1);
+  }
+  return out;
 }
 }  // namespace
 
@@ -72,7 +104,9 @@ void TextField::send(TextFieldEvent::Phase phase, const std::string& oldText, co
   fn({phase, text_, oldText, added});
 }
 
-void TextField::type(const std::string& characters) {
+void TextField::type(const std::string& typed) {
+  std::string characters = validLetters(typed);
+  if (characters.empty()) return;
   std::string old = text_;
   setText(text_ + characters);
   send(TextFieldEvent::Phase::editing, old, characters);

@@ -29,7 +29,8 @@ class TextField : public Group {
   bool focused() const;
 
   // Keyboard input (the app and scripts call these on the focused field).
-  void type(const std::string& characters);
+  // Bytes that are not UTF-8 letters are dropped as they are typed.
+  void type(const std::string& typed);
   void backspace();
   void submit();
 

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "engine/log.h"
+#include "engine/text.h"
 
 namespace kz {
 
@@ -57,8 +58,11 @@ struct Reader {
     if (v && v->is_string()) out = v->get<std::string>();
     else note(key);
   }
+  // An entry of the wrong type takes its default in place: the new record's
+  // value for the name, else not owned and none spare.
   template <class T>
-  void readMap(const std::string& key, std::map<std::string, T>& out) const {
+  void readMap(const std::string& key, std::map<std::string, T>& out,
+               const std::map<std::string, T>& defaults) const {
     const json* v = find(key);
     if (!v || !v->is_object()) {
       note(key);
@@ -69,11 +73,13 @@ struct Reader {
       bool ok = std::is_same_v<T, bool> ? it->is_boolean() : it->is_number();
       if (!ok) {
         note(key + "." + it.key());
-        if (auto def = out.find(it.key()); def != out.end()) read.insert(*def);
-        continue;
+        auto def = defaults.find(it.key());
+        read[it.key()] = def == defaults.end() ? T{} : def->second;
+      } else if constexpr (std::is_same_v<T, bool>) {
+        read[it.key()] = it->template get<bool>();
+      } else {
+        read[it.key()] = int(std::lround(std::clamp(it->template get<double>(), -2e9, 2e9)));
       }
-      if constexpr (std::is_same_v<T, bool>) read[it.key()] = it->template get<bool>();
-      else read[it.key()] = int(std::lround(std::clamp(it->template get<double>(), -2e9, 2e9)));
     }
     out = std::move(read);
   }
@@ -237,7 +243,7 @@ json toJson(const SaveRecord& r) {
   return out;
 }
 
-SaveRecord fromJson(const json& stored, std::vector<std::string>* problems) {
+SaveRecord fromJson(const json& stored, std::vector<std::string>* problems, const SaveRecord& defaults) {
   SaveRecord r;
   // Defaults of a new record for members that cannot be read. The maps
   // default to empty here; a missing map is completed by the caller's rules.
@@ -262,11 +268,11 @@ SaveRecord fromJson(const json& stored, std::vector<std::string>* problems) {
   readLevels(rd, r.levels);
   readSkills(rd, r.skills);
   readSelected(rd, r.selectedSkills);
-  rd.readMap("storage", r.storage);
+  rd.readMap("storage", r.storage, defaults.storage);
   rd.read("curCharacter", r.curCharacter);
-  rd.readMap("characters", r.characters);
+  rd.readMap("characters", r.characters, defaults.characters);
   rd.read("curShootball", r.curShootball);
-  rd.readMap("shootballs", r.shootballs);
+  rd.readMap("shootballs", r.shootballs, defaults.shootballs);
   r.soundVolume = std::clamp(r.soundVolume, 0.0, 100.0);
   r.musicVolume = std::clamp(r.musicVolume, 0.0, 100.0);
   r.curLevel = std::clamp(r.curLevel, 1, 75);
@@ -283,6 +289,28 @@ const std::vector<std::string>& oldCharacterOrder() {
                                               "Yasez",  "Yusony", "Janisero", "Quna"};
   return order;
 }
+
+namespace {
+
+// The collection as the "2.3" layout kept it: lists in the old character
+// order and the shootball catalogue's order, storage counts of both in one list.
+void readOldLists(const json& old, SaveRecord& r, const std::vector<std::string>& shootballNames) {
+  auto list = [&](const char* key) { return old.contains(key) && old[key].is_array() ? old[key] : json::array(); };
+  json chars = list("characters"), balls = list("shootballs"), store = list("storage");
+  const auto& names = oldCharacterOrder();
+  for (size_t i = 0; i < names.size() && i < chars.size(); ++i)
+    if (chars[i].is_boolean()) r.characters[names[i]] = chars[i].get<bool>();
+  for (size_t i = 0; i < shootballNames.size() && i < balls.size(); ++i)
+    if (balls[i].is_boolean()) r.shootballs[shootballNames[i]] = balls[i].get<bool>();
+  auto count = [](const json& v) { return int(std::lround(std::clamp(v.get<double>(), -2e9, 2e9))); };
+  for (size_t i = 0; i < names.size() && i < store.size(); ++i)
+    if (store[i].is_number()) r.storage[names[i]] = count(store[i]);
+  // A shootball that shares its name with an old character overwrites that count.
+  for (size_t i = 0; i < shootballNames.size() && 22 + i < store.size(); ++i)
+    if (store[22 + i].is_number()) r.storage[shootballNames[i]] = count(store[22 + i]);
+}
+
+}  // namespace
 
 SaveRecord migrateRecord(const json& old, const std::vector<std::string>& characterNames,
                          const std::vector<std::string>& shootballNames) {
@@ -301,30 +329,66 @@ SaveRecord migrateRecord(const json& old, const std::vector<std::string>& charac
   r.storage.clear();
   r.unknown = json::object();
 
-  bool v23 = old.is_object() && old.contains("version") && old["version"] == "2.3";
-  if (v23) {
-    auto list = [&](const char* key) { return old.contains(key) && old[key].is_array() ? old[key] : json::array(); };
-    json chars = list("characters"), balls = list("shootballs"), store = list("storage");
-    const auto& names = oldCharacterOrder();
-    for (size_t i = 0; i < names.size() && i < chars.size(); ++i)
-      if (chars[i].is_boolean()) r.characters[names[i]] = chars[i].get<bool>();
-    for (size_t i = 0; i < shootballNames.size() && i < balls.size(); ++i)
-      if (balls[i].is_boolean()) r.shootballs[shootballNames[i]] = balls[i].get<bool>();
-    for (size_t i = 0; i < names.size() && i < store.size(); ++i)
-      if (store[i].is_number()) r.storage[names[i]] = int(std::lround(store[i].get<double>()));
-    // A shootball that shares its name with an old character overwrites that count.
-    for (size_t i = 0; i < shootballNames.size() && 22 + i < store.size(); ++i)
-      if (store[22 + i].is_number()) r.storage[shootballNames[i]] = int(std::lround(store[22 + i].get<double>()));
+  // Whatever the version says, a collection is read by its shape: lists as
+  // the "2.3" layout had them, maps as they are now. Every entry that can be
+  // read comes over; one of the wrong type takes the new record's value.
+  const SaveRecord fresh = newRecord(characterNames, shootballNames);
+  if (old.is_object()) {
+    readOldLists(old, r, shootballNames);
+    Reader rd{old, &ignored, ""};
+    if (old.contains("characters") && old["characters"].is_object())
+      rd.readMap("characters", r.characters, fresh.characters);
+    if (old.contains("shootballs") && old["shootballs"].is_object())
+      rd.readMap("shootballs", r.shootballs, fresh.shootballs);
+    if (old.contains("storage") && old["storage"].is_object()) rd.readMap("storage", r.storage, fresh.storage);
   }
-  completeMaps(r, newRecord(characterNames, shootballNames));
+  completeMaps(r, fresh);
   return r;
+}
+
+// ---------------------------------------------------------------- Ranges
+
+namespace {
+
+// The most of a count or a sum of points the game can hold and still add to.
+constexpr int kMostCount = 1'000'000'000;
+constexpr double kMostPoints = 1e15;
+constexpr double kMostLuck = 1e6;
+constexpr size_t kNameBytes = 12;
+
+template <class T>
+void holdTo(T& value, T low, T high, const std::string& member, std::vector<std::string>& problems) {
+  if (value >= low && value <= high) return;
+  value = std::clamp(value, low, high);
+  problems.push_back(member + " beyond its range, held to " + nlohmann::json(value).dump());
+}
+
+}  // namespace
+
+void holdToRange(SaveRecord& r, const std::vector<int>& skillMaxLevels, std::vector<std::string>& problems) {
+  if (r.playerName.size() > kNameBytes) {
+    r.playerName.resize(engine::utf8FitBytes(r.playerName, kNameBytes));
+    problems.push_back("playerName longer than " + std::to_string(kNameBytes) + " bytes, cut to " + r.playerName);
+  }
+  for (size_t i = 0; i < r.skills.size(); ++i) {
+    int most = i < skillMaxLevels.size() ? skillMaxLevels[i] : kMostCount;
+    holdTo(r.skills[i].level, 0, most, "skills[" + std::to_string(i + 1) + "].level", problems);
+  }
+  holdTo(r.upgradePoint, 0, kMostCount, "upgradePoint", problems);
+  holdTo(r.curXP, 0.0, kMostPoints, "curXP", problems);
+  holdTo(r.korvelCoin, 0.0, kMostPoints, "korvelCoin", problems);
+  holdTo(r.bonusLuck, 0.0, kMostLuck, "bonusLuck", problems);
+  for (auto& [name, count] : r.storage) holdTo(count, 0, kMostCount, "storage." + name, problems);
 }
 
 // ---------------------------------------------------------------- Database
 
 Database::Database(engine::Storage& storage, std::vector<std::string> characterNames,
-                   std::vector<std::string> shootballNames)
-    : storage_(storage), cNames_(std::move(characterNames)), sNames_(std::move(shootballNames)) {}
+                   std::vector<std::string> shootballNames, std::vector<int> skillMaxLevels)
+    : storage_(storage),
+      cNames_(std::move(characterNames)),
+      sNames_(std::move(shootballNames)),
+      skillMaxLevels_(std::move(skillMaxLevels)) {}
 
 bool Database::createDatabase() {
   bool ok = storage_.createCabinet(kCabinet);
@@ -333,28 +397,45 @@ bool Database::createDatabase() {
 }
 
 bool Database::save(const SaveRecord& record) {
-  storage_.set(kCabinet, kKey, toJson(record));
-  bool ok = storage_.save(kCabinet);
+  bool ok = keepForeignFile();
+  if (ok) {
+    storage_.set(kCabinet, kKey, toJson(record));
+    ok = storage_.save(kCabinet);
+  }
   engine::log(ok ? "Database saved!" : "ERROR: Database could not saved!");
   return ok;
 }
 
-std::optional<json> Database::load() {
-  auto result = storage_.load(kCabinet);
-  // A file that cannot be used is kept beside the new one, so a player's
-  // progress is never destroyed silently.
+// A file this game did not write as it stands (broken, of another layout,
+// hand-edited) is kept beside it before the first save writes over it. Until
+// that copy is on disk nothing is written over the file.
+bool Database::keepForeignFile() {
+  if (!foreignFile_) return true;
   auto file = storage_.fileOf(kCabinet);
   std::error_code ec;
-  if (result == engine::LoadResult::invalid) {
-    std::filesystem::copy_file(file, file.string() + ".bad", std::filesystem::copy_options::overwrite_existing, ec);
-    engine::log("ERROR: database.txt is not valid JSON; kept as database.txt.bad");
-  } else if (result == engine::LoadResult::unreadable) {
-    std::filesystem::rename(file, file.string() + ".bad", ec);
-    engine::log(ec ? "ERROR: database.txt cannot be read or moved aside"
-                   : "ERROR: database.txt cannot be read; moved aside as database.txt.bad");
+  if (std::filesystem::symlink_status(file, ec).type() == std::filesystem::file_type::not_found) {
+    foreignFile_ = false;  // gone meanwhile: nothing left to keep
+    return true;
   }
+  engine::KeptCopy kept = engine::keepAside(file);
+  if (kept.name.empty()) {
+    engine::logOnce("ERROR: database.txt could not be copied aside (" + kept.error +
+                    "); it is left as it was, and the game is not saved until a copy can be made");
+    return false;
+  }
+  engine::log("The old database.txt is kept as " + kept.name.filename().string());
+  foreignFile_ = false;
+  return true;
+}
+
+std::optional<json> Database::load() {
+  auto result = storage_.load(kCabinet);
+  if (result == engine::LoadResult::invalid) engine::log("ERROR: database.txt is not valid JSON");
+  if (result == engine::LoadResult::unreadable) engine::log("ERROR: database.txt cannot be read");
+  foreignFile_ = false;
   auto value = storage_.get(kCabinet, kKey);
   if (value && value->is_object()) return value;
+  foreignFile_ = result != engine::LoadResult::missing;
   engine::log(result == engine::LoadResult::missing ? "ERROR: Database could not loaded!" : "Database loaded!");
   return std::nullopt;
 }
@@ -368,7 +449,11 @@ SaveRecord Database::createNewData() {
 
 SaveRecord Database::changeData(const json& old) {
   SaveRecord r = migrateRecord(old, cNames_, sNames_);
+  std::vector<std::string> problems;
+  holdToRange(r, skillMaxLevels_, problems);
+  for (auto& p : problems) engine::log("ERROR: save member " + p);
   engine::log("Data changed!");
+  foreignFile_ = true;
   save(r);
   return r;
 }
@@ -385,17 +470,20 @@ SaveRecord Database::getData() {
   bool hasVersion = rec.contains("version") && rec["version"].is_string();
   engine::log(hasVersion ? "DATA VERSION: " + rec["version"].get<std::string>() : "ERROR: DATA VERSION NOT FOUNDED!");
   if (!hasVersion || rec["version"] != kDataVersion) return changeData(rec);
-  std::vector<std::string> problems;
-  SaveRecord r = fromJson(rec, &problems);
-  // A missing map gets the new record's; a present one is used as stored.
+  std::vector<std::string> unusable;
   SaveRecord fresh = newRecord(cNames_, sNames_);
-  for (auto key : {"characters", "shootballs", "storage"}) {
-    if (std::find(problems.begin(), problems.end(), key) == problems.end()) continue;
-    if (std::string(key) == "characters") r.characters = fresh.characters;
-    if (std::string(key) == "shootballs") r.shootballs = fresh.shootballs;
-    if (std::string(key) == "storage") r.storage = fresh.storage;
+  SaveRecord r = fromJson(rec, &unusable, fresh);
+  // A missing map gets the new record's; a present one is used as stored.
+  for (auto& p : unusable) {
+    if (p == "characters") r.characters = fresh.characters;
+    if (p == "shootballs") r.shootballs = fresh.shootballs;
+    if (p == "storage") r.storage = fresh.storage;
+    engine::log("ERROR: save member " + p + " unusable, using the new-record value");
   }
-  for (auto& p : problems) engine::logOnce("ERROR: save member " + p + " unusable, using the new-record value");
+  std::vector<std::string> heldBack;
+  holdToRange(r, skillMaxLevels_, heldBack);
+  for (auto& p : heldBack) engine::log("ERROR: save member " + p);
+  foreignFile_ = !unusable.empty() || !heldBack.empty();
   return r;
 }
 

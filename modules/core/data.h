@@ -83,8 +83,10 @@ SaveRecord newRecord(const std::vector<std::string>& characterNames, const std::
 
 nlohmann::json toJson(const SaveRecord& record);
 // Reads a stored record. A member that is missing or of the wrong type takes
-// the new-record value and is reported in `problems` (one line per member).
-SaveRecord fromJson(const nlohmann::json& stored, std::vector<std::string>* problems = nullptr);
+// the new-record value and is reported in `problems` (one line per member);
+// a map entry of the wrong type takes its value in `defaults` (else false or 0).
+SaveRecord fromJson(const nlohmann::json& stored, std::vector<std::string>* problems = nullptr,
+                    const SaveRecord& defaults = {});
 
 // Migrates an older record to the current layout ("2.3" lists become
 // name-keyed maps) and completes the maps from a new record.
@@ -94,10 +96,17 @@ SaveRecord migrateRecord(const nlohmann::json& old, const std::vector<std::strin
 // The character names of the old "2.3" layout, in its order.
 const std::vector<std::string>& oldCharacterOrder();
 
+// Holds every value of a loaded record to what the game can reach by
+// playing: skill levels to their maximum (by skill id order), the name to
+// 12 bytes cut at a letter, counts and points to what the game can add to.
+// One line in `problems` for each value held back.
+void holdToRange(SaveRecord& record, const std::vector<int>& skillMaxLevels, std::vector<std::string>& problems);
+
 class Database {
  public:
+  // `skillMaxLevels`: each skill's highest level, by id (empty: not checked).
   Database(engine::Storage& storage, std::vector<std::string> characterNames,
-           std::vector<std::string> shootballNames);
+           std::vector<std::string> shootballNames, std::vector<int> skillMaxLevels = {});
 
   SaveRecord getData();
   bool save(const SaveRecord& record);
@@ -111,8 +120,13 @@ class Database {
   const std::string& version() const { return version_; }
 
  private:
+  bool keepForeignFile();
+
   engine::Storage& storage_;
   std::vector<std::string> cNames_, sNames_;
+  std::vector<int> skillMaxLevels_;
+  // The file on disk was not written by this game as it stands.
+  bool foreignFile_ = false;
   std::string version_ = kDataVersion;
 };
 

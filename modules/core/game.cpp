@@ -12,6 +12,7 @@
 #include "modules/core/entities.h"
 #include "modules/core/popup.h"
 #include "modules/core/yesno.h"
+#include "modules/skills/SkillsData.h"
 
 namespace kz {
 
@@ -115,7 +116,9 @@ void Game::startGame() {
   storage = std::make_unique<engine::Storage>(settings.dataDir);
   CharacterData cData(*lang);
   ShootballData sData(*lang);
-  database = std::make_unique<Database>(*storage, cData.nameList(), sData.nameList());
+  std::vector<int> skillMaxLevels;
+  for (const auto& skill : SkillsData(*this)) skillMaxLevels.push_back(skill.props.maxLevel);
+  database = std::make_unique<Database>(*storage, cData.nameList(), sData.nameList(), std::move(skillMaxLevels));
   data = database->getData();
   sys.onExit([this] { database->saveAtExit(data); });
   setLanguage(data.curLang);

@@ -49,8 +49,9 @@ struct Reader {
   }
   void read(const std::string& key, int& out) const {
     const json* v = find(key);
-    if (v && v->is_number() && std::isfinite(v->get<double>()) && std::abs(v->get<double>()) < 2e9)
-      out = int(std::lround(v->get<double>()));
+    // Past what an int holds is held at ±2e9 here, and to its own range later.
+    if (v && v->is_number() && std::isfinite(v->get<double>()))
+      out = int(std::lround(std::clamp(v->get<double>(), -2e9, 2e9)));
     else note(key);
   }
   void read(const std::string& key, std::string& out) const {

@@ -6,11 +6,13 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "engine/storage.h"
+#include "full_disk.h"
 #include "temp_dir.h"
 
 using namespace engine;
@@ -135,15 +137,11 @@ TEST_F(StorageTest, FailedSaveLeavesTheOldFileAndNoTemporaryFile) {
   std::string before = read(dir / "database.txt");
   s.set("database", "story", std::string(100000, 'x'));
 
-  rlimit old{};
-  getrlimit(RLIMIT_FSIZE, &old);
-  auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-  rlimit tight = old;
-  tight.rlim_cur = 4096;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
-  bool saved = s.save("database");
-  setrlimit(RLIMIT_FSIZE, &old);
-  signal(SIGXFSZ, oldHandler);
+  bool saved;
+  {
+    FullDisk full(4096);
+    saved = s.save("database");
+  }
 
   EXPECT_FALSE(saved);
   EXPECT_EQ(read(dir / "database.txt"), before);
@@ -179,13 +177,77 @@ TEST_F(StorageTest, SaveFailsWhenTheDataDirectoryIsAFile) {
   EXPECT_EQ(read(dir / "notadir"), "x");
 }
 
-TEST_F(StorageTest, TextThatIsNotUtf8IsRefusedWithoutTouchingTheFile) {
+TEST_F(StorageTest, TextThatIsNotUtf8IsSavedWithItsBrokenSequencesReplaced) {
   Storage s(dir);
   saveSample(s);
-  std::string before = read(dir / "database.txt");
-  s.set("database", "name", std::string("\xff\xfe"));
-  EXPECT_FALSE(s.save("database"));
-  EXPECT_EQ(read(dir / "database.txt"), before);
+  s.set("database", "name", std::string("Ay\xff\xfe\xc5"));
+  ASSERT_TRUE(s.save("database"));
+  Storage again(dir);
+  ASSERT_EQ(again.load("database"), LoadResult::loaded);
+  EXPECT_EQ(again.get("database", "name"), json("Ay\uFFFD\uFFFD\uFFFD"));
+}
+
+// Brackets inside strings are text, not nesting; the limit itself still loads.
+TEST_F(StorageTest, NestingIsCountedOutsideStringsOnly) {
+  const std::string atTheLimit = "{\"a\":" + std::string(255, '[') + std::string(255, ']') + "}";
+  const std::string bracketsInAString = R"({"a": "\"[[[[)" + std::string(1000, '{') + R"(\\", "b": [1]})";
+  for (const std::string& text : {atTheLimit, bracketsInAString}) {
+    write(dir / "database.txt", text);
+    Storage s(dir);
+    EXPECT_EQ(s.load("database"), LoadResult::loaded) << text.substr(0, 40);
+  }
+}
+
+// Load time grows with the file, not with its square: ten times the
+// entries take about ten times as long (a quadratic load would take a hundred).
+TEST_F(StorageTest, LoadTimeGrowsLinearlyWithTheFile) {
+  auto fastestLoad = [&](int entries) {
+    std::string text = R"({"data": {"levels": [)";
+    for (int i = 0; i < entries; ++i) text += std::string(i ? "," : "") + R"({"active": true, "waves": [1]})";
+    write(dir / "database.txt", text + "]}}");
+    auto best = std::chrono::nanoseconds::max();
+    for (int run = 0; run < 3; ++run) {
+      Storage s(dir);
+      auto start = std::chrono::steady_clock::now();
+      EXPECT_EQ(s.load("database"), LoadResult::loaded);
+      best = std::min(best, std::chrono::steady_clock::now() - start);
+    }
+    return double(best.count());
+  };
+  double small = fastestLoad(10'000), large = fastestLoad(100'000);
+  EXPECT_LT(large / small, 30) << "10^4 entries: " << small / 1e6 << " ms, 10^5: " << large / 1e6 << " ms";
+}
+
+// A copy kept before a file is written over takes the first free number and
+// never the name of another copy, whatever stands there.
+TEST_F(StorageTest, CopiesKeptAsideAreNumberedAndNeverOverwritten) {
+  write(dir / "database.txt", "first");
+  fs::create_directory(dir / "database.txt.2.bad");  // a name already taken
+  EXPECT_EQ(keepAside(dir / "database.txt").name, dir / "database.txt.1.bad");
+  write(dir / "database.txt", "second");
+  EXPECT_EQ(keepAside(dir / "database.txt").name, dir / "database.txt.3.bad");
+  EXPECT_EQ(read(dir / "database.txt.1.bad"), "first");
+  EXPECT_EQ(read(dir / "database.txt.3.bad"), "second");
+  EXPECT_EQ(read(dir / "database.txt"), "second");  // a copy leaves the original
+
+  fs::remove(dir / "database.txt");
+  fs::create_directory(dir / "database.txt");  // cannot be read as a file: moved aside whole
+  EXPECT_EQ(keepAside(dir / "database.txt").name, dir / "database.txt.4.bad");
+  EXPECT_TRUE(fs::is_directory(dir / "database.txt.4.bad"));
+  EXPECT_FALSE(fs::exists(dir / "database.txt"));
+}
+
+// On a full disk no copy is made, and none is left half-written.
+TEST_F(StorageTest, ACopyThatCannotBeWrittenWholeIsNotKept) {
+  write(dir / "database.txt", std::string(4096, 'x'));
+  KeptCopy kept;
+  {
+    FullDisk full(1024);
+    kept = keepAside(dir / "database.txt");
+  }
+  EXPECT_TRUE(kept.name.empty());
+  EXPECT_FALSE(kept.error.empty());
+  EXPECT_EQ(files(), std::vector<std::string>{"database.txt"});
 }
 
 TEST_F(StorageTest, CabinetNamesCannotLeaveTheDataDirectory) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -111,16 +114,6 @@ TEST(Database, StartUpCases) {
   }
 }
 
-TEST(Database, InvalidFileIsKeptBeside) {
-  TempDir dir;
-  dir.write("{broken progress");
-  getData(dir);
-  std::ifstream bad(dir.path / "database.txt.bad");
-  std::stringstream text;
-  text << bad.rdbuf();
-  EXPECT_EQ(text.str(), "{broken progress");
-}
-
 TEST(Database, CurrentVersionIsUsedAsStored) {
   TempDir dir;
   json rec = kz::toJson(kz::newRecord(kCharacters, kShootballs));
@@ -155,7 +148,7 @@ TEST(Database, WrongTypedMembersTakeDefaults) {
   EXPECT_TRUE(r.level(1).active);
   EXPECT_EQ(r.skill(4).level, 0);
   EXPECT_EQ(r.selectedSkills, (std::array<int, 3>{3, 0, 0}));
-  EXPECT_EQ(r.characters.count("Cloyn"), 0u);
+  EXPECT_FALSE(r.characters.at("Cloyn"));  // a wrong-typed entry keeps its place, not owned
   EXPECT_TRUE(r.shootballs.at("Sampli"));  // a missing map gets the new record's
   EXPECT_EQ(r.upgradePoint, 4);
   EXPECT_NE(log.find("korvelCoin"), std::string::npos);
@@ -235,4 +228,145 @@ TEST(Database, FailedSaveIsReportedAndTheRecordSavesLater) {
   ::testing::internal::GetCapturedStdout();
   std::ifstream in(blocked / "database.txt");
   EXPECT_EQ(json::parse(in)["data"]["korvelCoin"], 10);
+}
+
+namespace {
+
+// What a data directory holds after a start-up and a save: the file and
+// every copy kept beside it, by name.
+std::map<std::string, std::string> filesIn(const fs::path& dir) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    std::ifstream in(e.path(), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    out[e.path().filename().string()] = e.is_directory() ? "(directory)" : text.str();
+  }
+  return out;
+}
+
+json dataIn(const std::string& fileText) { return json::parse(fileText, nullptr, false)["data"]; }
+
+const std::vector<int> kMaxLevels{5, 5, 5, 5, 5, 5, 5, 30, 5, 5, 5, 5, 5, 5, 5, 1};
+
+json currentRecord(std::function<void(json&)> edit) {
+  json rec = kz::toJson(kz::newRecord(kCharacters, kShootballs));
+  edit(rec);
+  return storedRecord(rec);
+}
+
+}  // namespace
+
+// Files the game did not write, each started on once and saved: what the
+// game plays with, what the file holds after the save, and the copy of the
+// file as it was, kept beside it under a name of its own.
+TEST(Database, HostileFilesAreKeptAsTheyWereBeforeTheFirstSave) {
+  struct Case {
+    const char* name;
+    std::string file;
+    std::function<void(const kz::SaveRecord&)> playsWith;
+    bool copied;  // database.txt.1.bad holds the file as it was
+  };
+  const json oldMaps{{"version", "1.0"},
+                     {"korvelCoin", 5},
+                     {"characters", {{"Cloyn", true}, {"Nil", "yes"}}},
+                     {"shootballs", {{"Blower", true}}},
+                     {"storage", {{"Cloyn", 3}}}};
+  json numericVersion = oldMaps;
+  numericVersion["version"] = 2.5;
+  json numericOld{{"version", 2.3}, {"characters", {true, true, true}}, {"storage", {0, 0, 4}}};
+  const Case cases[] = {
+      {"another version", storedRecord(oldMaps).dump(),
+       [](const kz::SaveRecord& r) {
+         EXPECT_EQ(r.korvelCoin, 5);
+         EXPECT_TRUE(r.characters.at("Cloyn"));
+         EXPECT_FALSE(r.characters.at("Nil"));  // wrong type: the default, in place
+         EXPECT_TRUE(r.characters.at("Vill M"));
+         EXPECT_TRUE(r.shootballs.at("Blower"));
+         EXPECT_EQ(r.storage.at("Cloyn"), 3);
+       },
+       true},
+      {"the version as a number", storedRecord(numericVersion).dump(),
+       [](const kz::SaveRecord& r) {
+         EXPECT_EQ(r.version, "2.5");
+         EXPECT_TRUE(r.characters.at("Cloyn"));
+         EXPECT_EQ(r.storage.at("Cloyn"), 3);
+       },
+       true},
+      {"old lists with the version as a number", storedRecord(numericOld).dump(),
+       [](const kz::SaveRecord& r) {
+         EXPECT_TRUE(r.characters.at("Cloyn"));
+         EXPECT_EQ(r.storage.at("Cloyn"), 4);
+       },
+       true},
+      {"data not a record", R"({"data": 5})",
+       [](const kz::SaveRecord& r) { EXPECT_EQ(r, kz::newRecord(kCharacters, kShootballs)); }, true},
+      {"not JSON", "{broken progress", [](const kz::SaveRecord& r) { EXPECT_EQ(r.korvelCoin, 0); }, true},
+      {"a wrong-typed member", currentRecord([](json& r) { r["korvelCoin"] = "lots"; r["upgradePoint"] = 4; }).dump(),
+       [](const kz::SaveRecord& r) {
+         EXPECT_EQ(r.korvelCoin, 0);
+         EXPECT_EQ(r.upgradePoint, 4);
+       },
+       true},
+      {"a wrong-typed inner entry", currentRecord([](json& r) { r["shootballs"]["Sampli"] = "yes"; }).dump(),
+       [](const kz::SaveRecord& r) { EXPECT_TRUE(r.shootballs.at("Sampli")); }, true},
+      {"skill levels beyond their maximum",
+       currentRecord([](json& r) {
+         r["skills"][7]["level"] = 1000000;
+         r["skills"][2]["level"] = 2147483647;
+         r["upgradePoint"] = -3;
+         r["storage"]["Nil"] = 1e12;
+       }).dump(),
+       [](const kz::SaveRecord& r) {
+         EXPECT_EQ(r.skill(8).level, 30);
+         EXPECT_EQ(r.skill(3).level, 5);
+         EXPECT_EQ(r.upgradePoint, 0);
+         EXPECT_LE(r.storage.at("Nil"), 1'000'000'000);
+       },
+       true},
+      {"a name of ten kilobytes",
+       currentRecord([](json& r) { r["playerName"] = "Ayşegül" + std::string(10000, 'x'); }).dump(),
+       [](const kz::SaveRecord& r) { EXPECT_EQ(r.playerName, "Ayşegül" + std::string(3, 'x')); }, true},
+      {"a name cut inside a letter", currentRecord([](json& r) { r["playerName"] = "AAAAAAAAAAAğ"; }).dump(),
+       [](const kz::SaveRecord& r) { EXPECT_EQ(r.playerName, "AAAAAAAAAAA"); }, true},
+      {"the game's own file", currentRecord([](json& r) { r["korvelCoin"] = 77; }).dump(),
+       [](const kz::SaveRecord& r) { EXPECT_EQ(r.korvelCoin, 77); }, false},
+      {"a reset asked for", currentRecord([](json& r) { r["reset"] = true; }).dump(),
+       [](const kz::SaveRecord& r) { EXPECT_FALSE(r.reset); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.write(c.file);
+    engine::Storage storage(dir.path);
+    kz::Database db(storage, kCharacters, kShootballs, kMaxLevels);
+    ::testing::internal::CaptureStdout();
+    kz::SaveRecord r = db.getData();
+    EXPECT_TRUE(db.save(r));
+    std::string log = ::testing::internal::GetCapturedStdout();
+    c.playsWith(r);
+    auto files = filesIn(dir.path);
+    EXPECT_EQ(kz::fromJson(dataIn(files["database.txt"])), r);
+    EXPECT_EQ(files.size(), c.copied ? 2u : 1u);
+    if (c.copied) {
+      EXPECT_EQ(files["database.txt.1.bad"], c.file);
+      EXPECT_NE(log.find("kept as database.txt.1.bad"), std::string::npos) << log;
+    }
+  }
+}
+
+// A second broken file never takes the first one's copy, and a
+// "database.txt.bad" of any kind is left alone.
+TEST(Database, EveryBrokenFileGetsACopyOfItsOwn) {
+  TempDir dir;
+  fs::create_directory(dir.path / "database.txt.bad");
+  for (const char* broken : {"{first", "{second"}) {
+    dir.write(broken);
+    getData(dir);
+  }
+  auto files = filesIn(dir.path);
+  EXPECT_EQ(files["database.txt.1.bad"], "{first");
+  EXPECT_EQ(files["database.txt.2.bad"], "{second");
+  EXPECT_EQ(files["database.txt.bad"], "(directory)");
+  EXPECT_EQ(kz::fromJson(dataIn(files["database.txt"])), kz::newRecord(kCharacters, kShootballs));
 }

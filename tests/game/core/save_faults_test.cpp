@@ -20,6 +20,7 @@
 
 #include "engine/log.h"
 #include "modules/core/data.h"
+#include "full_disk.h"
 #include "temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -165,22 +166,9 @@ TEST_F(SaveFaults, AKillAtAnyMomentLeavesTheOldRecordOrTheNew) {
               advanced, last, temporaryFiles());
 }
 
-// A full disk while it lives: past a kilobyte every write of the
-// process fails.
-struct FullDisk {
-  rlimit old{};
-  void (*oldHandler)(int);
-  explicit FullDisk(const fs::path&) {
-    getrlimit(RLIMIT_FSIZE, &old);
-    oldHandler = signal(SIGXFSZ, SIG_IGN);
-    rlimit tight = old;
-    tight.rlim_cur = 1024;
-    setrlimit(RLIMIT_FSIZE, &tight);
-  }
-  ~FullDisk() {
-    setrlimit(RLIMIT_FSIZE, &old);
-    signal(SIGXFSZ, oldHandler);
-  }
+// A full disk for the fault tests below, which also ask whether it holds.
+struct FullDiskFault : FullDisk {
+  explicit FullDiskFault(const fs::path&) {}
   bool holds() const { return true; }
 };
 
@@ -236,10 +224,45 @@ void SaveFaults::expectFailedSaveLosesNothing() {
   EXPECT_EQ(std::get<kz::SaveRecord>(stored), kept);
 }
 
-TEST_F(SaveFaults, AFullDiskIsLoggedAndLosesNothing) { expectFailedSaveLosesNothing<FullDisk>(); }
+TEST_F(SaveFaults, AFullDiskIsLoggedAndLosesNothing) { expectFailedSaveLosesNothing<FullDiskFault>(); }
 
 TEST_F(SaveFaults, AReadOnlyDataDirectoryIsLoggedAndLosesNothing) {
   expectFailedSaveLosesNothing<ReadOnlyDirectory>();
+}
+
+// While no copy of a file the game did not write can be made (here on a
+// full disk), the file stays as it was and saves are refused, saying so;
+// once there is room, the copy comes first and then the save.
+TEST_F(SaveFaults, AFileIsNeverWrittenOverBeforeItsCopyIsOnDisk) {
+  const std::string broken = "{" + std::string(4000, 'x');
+  std::ofstream(file(), std::ios::binary) << broken;
+  engine::Storage storage(dir);
+  kz::Database db(storage, kCharacters, kShootballs);
+  kz::SaveRecord r;
+  std::pair<bool, std::string> saved;
+  std::string startLog;
+  {
+    FullDisk full;
+    ::testing::internal::CaptureStdout();
+    r = db.getData();
+    startLog = ::testing::internal::GetCapturedStdout();
+    r.korvelCoin = 12;
+    saved = save(db, r);
+  }
+  EXPECT_FALSE(saved.first);
+  EXPECT_NE(startLog.find("could not be copied aside"), std::string::npos) << startLog;
+  EXPECT_EQ((startLog + saved.second).find("kept as"), std::string::npos) << startLog;
+  EXPECT_EQ(fileText(), broken);
+  EXPECT_FALSE(fs::exists(dir / "database.txt.1.bad"));
+
+  saved = save(db, r);
+  EXPECT_TRUE(saved.first);
+  EXPECT_NE(saved.second.find("kept as database.txt.1.bad"), std::string::npos) << saved.second;
+  std::ifstream copy(dir / "database.txt.1.bad", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copy), {}), broken);
+  auto stored = storedRecord();
+  ASSERT_TRUE(std::holds_alternative<kz::SaveRecord>(stored)) << std::get<std::string>(stored);
+  EXPECT_EQ(std::get<kz::SaveRecord>(stored).korvelCoin, 12);
 }
 
 }  // namespace

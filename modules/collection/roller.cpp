@@ -27,6 +27,16 @@ constexpr double kSlowing = 0.05;   // per frame, whatever the frame's length
 constexpr double kHintDrop = 100, kBoxDrop = 300;
 constexpr double kStopToRewardMs = 500;
 constexpr double kTextRoom = 1000;  // the widest a line may be across the screen
+// A card whose centre is this far right of the line is wholly behind the strip's right edge.
+constexpr double kHiddenX = kStripWidth / 2 + kCardSize / 2;
+constexpr double kLandingSpread = 100;  // how far from its centre the prize card may stop
+
+// How far the strip runs from `speed` to a stop at 60 frames a second,
+// slowing by kSlowing a frame: the speeds of every frame until it is spent.
+double naturalRun(double speed) {
+  const double frames = std::ceil(speed / kSlowing);
+  return frames * speed - kSlowing * frames * (frames - 1) / 2;
+}
 
 
 // A weight in hundredths. With a whole bonusLuck every scaled weight is a
@@ -203,8 +213,9 @@ const DrawEntry& Roller::draw() const {
 
 // ---------------------------------------------------------------- The strip
 
-Cell Roller::createBox(const std::string& boxType, int boxID) {
-  const DrawEntry& entry = draw();
+Cell Roller::createBox(const std::string& boxType, int boxID) { return createCard(draw(), boxType, boxID); }
+
+Cell Roller::createCard(const DrawEntry& entry, const std::string& boxType, int boxID) {
   Cell cell;
   cell.prize = {entry.rewardID, entry.name, entry.image, entry.rarity, boxType, boxType, boxID};
   cell.card = engine::newGroup(*gambler);
@@ -231,6 +242,7 @@ void Roller::createTable(const std::string& boxType, int boxID) {
     if (cell.card) cell.card->removeSelf();
     cell = createBox(boxType, boxID);
     cell.card->x = kFirstSlotX + kCardStep * i;
+    cell.index = i;
   }
 }
 
@@ -261,18 +273,64 @@ void Roller::roll() {
   rolling = true;
 }
 
+// The box is settled the moment it is paid for: the item is drawn and
+// granted and the luck moves on, all in the same frame as the payment, so
+// no save (nor a quit in the middle of the roll) holds one without the
+// other. The roll only shows the drawn item: the strip runs on to the card
+// that shows it.
 void Roller::openBox(const std::string& boxType, int boxID) {
   createRoller(boxID, boxType);
-  if (gambler->alpha <= 0) return;
+  if (gambler->alpha > 0) rollTo(draw());
+}
+
+void Roller::rollTo(const DrawEntry& drawn) {
+  prize_ = {drawn.rewardID, drawn.name, drawn.image, drawn.rarity, boxType_, boxType_, boxID_};
+  prizeIsNew_ = grant(prize_);
+  if (boxType_ == "random") game.data.bonusLuck = luck() + kLuckyRaise * boxID_;
+  if (prize_.rewardRarity != "Common") game.data.bonusLuck = 0;
+  landing_ = engine::runtime().looks().random(-kLandingSpread, kLandingSpread);
+  aimAtPrizeCard();
   roll();
-  if (boxType == "random") game.data.bonusLuck = luck() + kLuckyRaise * boxID;
+}
+
+double Roller::positionOf(int index) const {
+  const Cell& any = table.front();
+  return any.card->x + kCardStep * (index - any.index);
+}
+
+// The prize card is the first still out of sight from which the strip,
+// slowing as it does, stops nearest the line; a card already in sight is
+// never changed.
+void Roller::aimAtPrizeCard() {
+  const Cell& any = table.front();
+  const double reach = std::max(naturalRun(speed), kHiddenX);
+  prizeIndex_ = any.index + int(std::ceil((reach - any.card->x - kCardStep / 2) / kCardStep));
+  while (positionOf(prizeIndex_) < kHiddenX) ++prizeIndex_;
+  for (Cell& cell : table)
+    if (cell.index == prizeIndex_) showPrizeOn(cell);
+}
+
+Cell Roller::prizeCard() {
+  return createCard({prize_.rewardID, prize_.rewardName, prize_.rewardImage, prize_.rewardRarity},
+                    prize_.rewardBoxType, prize_.rewardBoxID);
+}
+
+void Roller::showPrizeOn(Cell& cell) {
+  const double x = cell.card->x;
+  const int index = cell.index;
+  cell.card->removeSelf();
+  cell = prizeCard();
+  cell.card->x = x;
+  cell.index = index;
 }
 
 void Roller::slowDown() {
+  const double before = speed;
   if (speed > 25)
     speed = 25;
   else if (speed > 6)
     speed = 6;
+  if (speed != before) aimAtPrizeCard();
 }
 
 bool Roller::busy() const { return gambler->alpha > 0 || reward.group->isVisible; }
@@ -287,29 +345,39 @@ void Roller::update(double /*ms*/) {
   if (reward.group->isVisible) reward.rays->rotation = std::fmod(reward.rays->rotation + 1, 360);
 }
 
+// The strip slows by about kSlowing a frame, by just as much as brings the
+// prize card to its stop: a long frame or a tap changes the slowing, never the prize.
 void Roller::rollStep() {
   gambler->toFront();
   line->toFront();
-  const double step = speed * game.dt;
-  int under = -1, nearest = 0;
-  for (int i = 0; i < kSlots; ++i) {
-    Cell& cell = table[std::size_t(i)];
+  const double left = positionOf(prizeIndex_) + landing_;
+  const double step = std::min(speed * game.dt, left);
+  for (Cell& cell : table) {
     cell.card->x -= step;
     if (cell.card->x < -kRecycleX) {
       // Seven steps to the right of where it went out, so the spacing stays
       // even; after a long stalled frame as many times seven as it takes.
       double x = cell.card->x;
-      while (x < -kRecycleX) x += kSlots * kCardStep;
+      int index = cell.index;
+      while (x < -kRecycleX) {
+        x += kSlots * kCardStep;
+        index += kSlots;
+      }
       cell.card->removeSelf();
-      cell = createBox(boxType_, boxID_);
+      cell = index == prizeIndex_ ? prizeCard() : createBox(boxType_, boxID_);
       cell.card->x = x;
+      cell.index = index;
     }
-    // A later slot wins a seam right under the line.
-    if (std::abs(cell.card->x) <= cell.halfWidth + kLineWidth / 2) under = i;
-    if (std::abs(cell.card->x) < std::abs(table[std::size_t(nearest)].card->x)) nearest = i;
   }
-  speed -= kSlowing;
-  if (speed <= 0) stop(table[std::size_t(under >= 0 ? under : nearest)].prize);
+  // Slowing by a each frame from v runs v²/2a + v/2 further: the a that
+  // ends the run on the prize card. The last crawl of the run is one step.
+  const double rest = left - step;
+  const double room = 2 * rest - speed * game.dt;
+  speed -= room > 0 ? std::min(speed, speed * speed * game.dt / room) : speed;
+  if (rest > 0 && speed > kSlowing) return;
+  for (Cell& cell : table) cell.card->x -= rest;
+  speed = 0;
+  stop();
 }
 
 void Roller::shakeBox() {
@@ -329,23 +397,22 @@ void Roller::shakeBox() {
 
 // ---------------------------------------------------------------- The reward
 
-void Roller::stop(const Prize& prize) {
+void Roller::stop() {
   rolling = false;
-  grant(prize);
+  if (prizeIsNew_) game.notify(unlockNotice(*game.lang, prize_.rewardName));
   engine::runtime().after(
       kStopToRewardMs,
-      [this, prize] {
+      [this, prize = prize_] {
         removeRoller();
         setReward(prize.rewardName, prize.rewardRarity, prize.rewardImage, prize.rewardBoxID, prize.rewardBoxType);
         speed = kStartSpeed;
-        if (prize.rewardRarity != "Common") game.data.bonusLuck = 0;
       },
       group);
 }
 
-void Roller::grant(const Prize& prize) {
+bool Roller::grant(const Prize& prize) {
   auto& owned = prize.rewardID <= charData.count() ? game.data.characters : game.data.shootballs;
-  if (giveItem(game, owned, prize.rewardName)) game.notify(unlockNotice(*game.lang, prize.rewardName));
+  return giveItem(game, owned, prize.rewardName);
 }
 
 void Roller::setReward(const std::string& name, const std::string& rarity, const std::string& image, int boxID,

@@ -1,16 +1,15 @@
 #pragma once
 // The box roller: opens a paid box over the dimmed market. A strip of seven
-// item cards scrolls right to left past a centre line and slows down; every
-// card is its own weighted draw, made as it enters the strip, and the card
-// under the line when the strip stops is the reward. The reward is granted at
-// once (a new item becomes owned, an owned one adds a spare to the storage);
-// half a second later the reward screen shows it and offers to open the same
+// item cards scrolls right to left past a centre line and slows down. The
+// reward is drawn and granted when the box is paid for, in the same frame (a
+// new item becomes owned, an owned one adds a spare); every other card is its
+// own weighted draw, made as it enters the strip, and the strip stops with
+// the card that shows the reward under the line. Half a second later the reward screen shows it and offers to open the same
 // box again. The roller also keeps `bonusLuck`, the pity that raises the rarer
 // weights after lucky boxes, and clears it on any reward but a Common one.
 //
 // The market builds one roller with itself and lets it go with itself, calls
-// `update` every frame, and opens a paid box with `openBox` (or, what is the
-// same, `createRoller`, `roll` and the lucky raise of 25 × tier). "OPEN AGAIN"
+// `update` every frame, and opens a paid box with `openBox`. "OPEN AGAIN"
 // on the reward screen takes the price and calls `openBox` itself.
 
 #include <array>
@@ -50,6 +49,7 @@ struct Prize {
 
 struct Cell {
   std::shared_ptr<engine::Group> card;
+  int index = 0;  // the card's place in the run of cards the strip has shown, from 0
   double halfWidth = 0;  // half the card's extent: its frame, or its name when wider
   Prize prize;
 };
@@ -71,10 +71,17 @@ class Roller {
   void createRoller(int boxID, const std::string& boxType);
   // Dims the screen and sets the strip moving.
   void roll();
-  // A paid box, opened as a purchase opens it: createRoller, roll, and for a
-  // lucky box the raise of bonusLuck by 25 × tier, after the draw list is
-  // drawn up so the raise counts from the next box on. The price is the caller's.
+  // A paid box, opened as a purchase opens it: createRoller, the reward drawn
+  // and granted, for a lucky box the raise of bonusLuck by 25 × tier (after
+  // the draw list is drawn up, so the raise counts from the next box on) and
+  // its clearing on a reward that is not Common, then roll. The price is the
+  // caller's, taken in the same frame.
   void openBox(const std::string& boxType, int boxID);
+  // The box on the strip gives `drawn`: granted now, the luck moved on, and
+  // the strip set rolling to the card that shows it.
+  void rollTo(const DrawEntry& drawn);
+  // What the box on the strip (or last on it) gave.
+  const Prize& prize() const { return prize_; }
   // The roller's share of the market's frame. The strip moves by the game's
   // frame time in 60 Hz frames, not by these milliseconds.
   void update(double ms);
@@ -135,8 +142,15 @@ class Roller {
   void buildRewardScreen();
   void rollStep();
   void shakeBox();
-  void stop(const Prize& prize);
-  void grant(const Prize& prize);
+  void stop();
+  // Makes the item owned, or adds a spare of it; true when it is new.
+  bool grant(const Prize& prize);
+  Cell createCard(const DrawEntry& entry, const std::string& boxType, int boxID);
+  // Where the card of that place in the run stands now, by the line's x.
+  double positionOf(int index) const;
+  void aimAtPrizeCard();
+  void showPrizeOn(Cell& cell);
+  Cell prizeCard();
   void closeReward();
   // Takes the reward's item, box and price pictures off the reward screen.
   void removeRewardPictures();
@@ -145,6 +159,10 @@ class Roller {
   // bonusLuck as the weights read it: a broken value counts as 0.
   double luck() const;
 
+  Prize prize_;  // the item the box on the strip gave, granted when it was paid for
+  bool prizeIsNew_ = false;
+  int prizeIndex_ = 0;   // the card of the run that shows it
+  double landing_ = 0;   // where under the line that card stops, from its centre
   std::string boxType_;  // the box on the strip
   int boxID_ = 0;
   long long total_ = 0;  // totalChance in hundredths

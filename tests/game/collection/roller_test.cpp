@@ -47,18 +47,15 @@ class RollerTest : public GameFixture {
     kz::ShootballData data(kz::textTable("en"));
     return {43 + position, data.name(position), data.imagePath(position), data.rarity(position), "sball", "sball", 1};
   }
-  // Every card on the strip gives this prize, so the stop is known beforehand.
-  void rig(kz::Prize prize) {
-    prize.rewardType = prize.rewardBoxType = roller->table[0].prize.rewardBoxType;
-    prize.rewardBoxID = roller->table[0].prize.rewardBoxID;
-    for (auto& cell : roller->table) cell.prize = prize;
-  }
-  void stopNow() {
-    roller->speed = 0.01;
-    frames(1);
+  // Opens the box as a purchase does, with `prize` as its draw.
+  void openRigged(const std::string& type, int id, const kz::Prize& prize) {
+    roller->createRoller(id, type);
+    for (const auto& entry : roller->list)
+      if (entry.rewardID == prize.rewardID) return roller->rollTo(entry);
+    FAIL() << prize.rewardName << " is not in the box";
   }
   void toRewardScreen() {
-    stopNow();
+    framesToStop();
     frames(31);  // the half second after the stop
   }
   int framesToStop() {
@@ -246,33 +243,65 @@ TEST_F(RollerTest, TapsOnTheStripSlowTheRoll) {
     ASSERT_TRUE(tap("rollerStrip"));
     EXPECT_DOUBLE_EQ(roller->speed, c.after) << c.before;
   }
-  // Untouched, once and twice tapped rolls from the start: about 1000, 500 and 120 frames.
-  for (auto [taps, length] : {std::pair{0, 1000}, {1, 500}, {2, 120}}) {
+  // Untouched and once tapped rolls from the start: about 1000 and 500
+  // frames. Tapped twice, the strip still runs on to a card out of sight
+  // (the drawn item's), about 250 frames.
+  struct Length {
+    int taps, frames, within;
+  };
+  for (auto [taps, length, within] : {Length{0, 1000, 15}, Length{1, 500, 25}, Length{2, 250, 60}}) {
     SCOPED_TRACE(taps);
     roller->rolling = false;
     roller->speed = kz::Roller::kStartSpeed;
     roller->openBox("char", 1);
     for (int i = 0; i < taps; ++i) tap("rollerStrip");
-    EXPECT_NEAR(framesToStop(), length, 1);
+    EXPECT_NEAR(framesToStop(), length, within);
     frames(31);
     tap("rewardClaim");
   }
 }
 
-TEST_F(RollerTest, TheRewardIsTheCardUnderTheLineAndIsGrantedAtOnce) {
-  roller->openBox("random", 1);
-  tap("rollerStrip");
-  tap("rollerStrip");
-  framesToStop();
-  const int slot = slotUnderLine();
-  ASSERT_GE(slot, 0);
-  const kz::Prize under = roller->table[std::size_t(slot)].prize;
-  auto& owned = under.rewardID <= 43 ? game->data.characters : game->data.shootballs;
-  EXPECT_TRUE(owned[under.rewardName]);
-  frames(31);
-  auto name = engine::findNamed("rewardName");
-  ASSERT_TRUE(name);
-  EXPECT_EQ(static_cast<engine::Text&>(*name).text(), under.rewardName);
+// The item is drawn and granted with the payment, before the strip moves;
+// however the roll goes (taps, a stalled frame), it stops on a card that shows it.
+TEST_F(RollerTest, TheRewardIsGrantedWithThePaymentAndTheStripStopsOnIt) {
+  struct Case {
+    const char* name;
+    int taps;
+    int tapAtFrame;
+    bool stall;
+  };
+  for (const Case& c : {Case{"untouched", 0, 0, false}, Case{"tapped at once", 1, 0, false},
+                        Case{"tapped twice", 2, 0, false}, Case{"tapped late", 2, 700, false},
+                        Case{"a stalled frame", 1, 300, true}}) {
+    SCOPED_TRACE(c.name);
+    const auto before = game->data;
+    roller->openBox("random", 1);
+    const kz::Prize prize = roller->prize();
+    const bool character = prize.rewardID <= 43;
+    const auto& owned = character ? game->data.characters : game->data.shootballs;
+    const auto& ownedBefore = character ? before.characters : before.shootballs;
+    EXPECT_TRUE(owned.at(prize.rewardName)) << "granted before the first frame of the roll";
+    EXPECT_EQ(game->data.spare(prize.rewardName),
+              before.spare(prize.rewardName) + (ownedBefore.at(prize.rewardName) ? 1 : 0));
+    for (int frame = 0; roller->rolling && frame < 5000; ++frame) {
+      if (frame == c.tapAtFrame)
+        for (int i = 0; i < c.taps; ++i) tap("rollerStrip");
+      if (c.stall && frame == c.tapAtFrame + 10) rt->advanceClock(1500);
+      frames(1);
+    }
+    ASSERT_FALSE(roller->rolling);
+    const int slot = slotUnderLine();
+    ASSERT_GE(slot, 0);
+    EXPECT_EQ(roller->table[std::size_t(slot)].prize.rewardID, prize.rewardID);
+    EXPECT_EQ(game->data.spare(prize.rewardName), before.spare(prize.rewardName) +
+                                                      (ownedBefore.at(prize.rewardName) ? 1 : 0))
+        << "the stop grants nothing more";
+    frames(31);
+    auto name = engine::findNamed("rewardName");
+    ASSERT_TRUE(name);
+    EXPECT_EQ(static_cast<engine::Text&>(*name).text(), prize.rewardName);
+    tap("rewardClaim");
+  }
 }
 
 TEST_F(RollerTest, ANewItemBecomesOwnedAndAnOwnedOneAddsASpare) {
@@ -290,11 +319,10 @@ TEST_F(RollerTest, ANewItemBecomesOwnedAndAnOwnedOneAddsASpare) {
     owned[name] = c.ownedBefore;
     const int spares = game->data.spare(name);
     frames(200);  // earlier notices fade away
-    roller->openBox("char", 3);
-    rig(c.prize);
-    stopNow();
-    EXPECT_FALSE(roller->rolling);
+    openRigged(c.prize.rewardBoxType, 3, c.prize);
     EXPECT_TRUE(owned[name]);
+    EXPECT_EQ(notices(), std::vector<std::string>{}) << "the notice waits for the stop";
+    framesToStop();
     EXPECT_TRUE(game->data.characters["Nil"]);
     EXPECT_EQ(game->data.spare(name), spares + (c.ownedBefore ? 1 : 0));
     const auto expected = c.ownedBefore ? std::vector<std::string>{} : std::vector<std::string>{name + " UNLOCKED!"};
@@ -311,39 +339,34 @@ TEST_F(RollerTest, BonusLuckRisesWithLuckyBoxesAndClearsOnAnyRewardButCommon) {
     int id;
     double luckBefore;
     kz::Prize prize;
-    double luckAfterOpening, luckAfterReward;
+    double luckAfter;  // settled with the payment, with the item
   };
   const Case cases[] = {
-      {"random", 1, 0, character(3), 25, 25},      {"random", 4, 0, character(3), 100, 100},
-      {"random", 2, 0, character(12), 50, 0},       {"random", 3, 10, shootball(16), 85, 0},
-      {"random", 2, 0, character(1), 50, 0},        {"sball", 2, 40, shootball(12), 40, 0},
-      {"char", 1, 40, character(3), 40, 40},        {"char", 1, 40, character(2), 40, 0},
+      {"random", 1, 0, character(3), 25},  {"random", 4, 0, character(3), 100}, {"random", 2, 0, character(12), 0},
+      {"random", 3, 10, shootball(16), 0}, {"random", 2, 0, character(1), 0},   {"sball", 2, 40, shootball(12), 0},
+      {"char", 1, 40, character(3), 40},   {"char", 1, 40, character(2), 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.id) + " " + c.prize.rewardName);
     game->data.bonusLuck = c.luckBefore;
-    roller->openBox(c.type, c.id);
-    EXPECT_EQ(game->data.bonusLuck, c.luckAfterOpening);
+    openRigged(c.type, c.id, c.prize);
+    EXPECT_EQ(game->data.bonusLuck, c.luckAfter);
     // The list was drawn up with the luck from before the raise.
     const double drawnWith = roller->totalChance;
     game->data.bonusLuck = c.luckBefore;
     roller->createList(c.id, c.type);
     EXPECT_DOUBLE_EQ(drawnWith, roller->totalChance);
-    game->data.bonusLuck = c.luckAfterOpening;
-    rig(c.prize);
-    stopNow();
-    EXPECT_EQ(game->data.bonusLuck, c.luckAfterOpening) << "kept until the reward screen";
-    frames(31);
-    EXPECT_EQ(game->data.bonusLuck, c.luckAfterReward);
+    game->data.bonusLuck = c.luckAfter;
+    toRewardScreen();
+    EXPECT_EQ(game->data.bonusLuck, c.luckAfter);
     tap("rewardClaim");
   }
 }
 
 TEST_F(RollerTest, OpenAgainPaysOnceAndOpensTheSameBox) {
   game->data.korvelCoin = 2500;
-  roller->openBox("random", 2);
+  openRigged("random", 2, character(3));
   EXPECT_EQ(game->data.bonusLuck, 50);
-  rig(character(3));
   toRewardScreen();
   EXPECT_TRUE(engine::findNamed("openAgain"));
   ASSERT_TRUE(tap("openAgain"));
@@ -353,19 +376,21 @@ TEST_F(RollerTest, OpenAgainPaysOnceAndOpensTheSameBox) {
   EXPECT_TRUE(roller->rolling);
   EXPECT_FALSE(roller->reward.group->isVisible);
   EXPECT_TRUE(roller->background->isVisible);
-  EXPECT_EQ(game->data.bonusLuck, 100);
+  // The raise, or the clearing that a reward other than Common brings with it.
+  auto luckAfter = [&](double raised) { return roller->prize().rewardRarity == "Common" ? raised : 0; };
+  const double luck = luckAfter(100);
+  EXPECT_EQ(game->data.bonusLuck, luck);
   game->data.bonusLuck = 50;
   const double drawnWith = roller->totalChance;
   roller->createList(2, "random");
   EXPECT_DOUBLE_EQ(drawnWith, roller->totalChance) << "drawn up before the raise";
 
-  rig(character(3));
-  game->data.bonusLuck = 100;
+  game->data.bonusLuck = luck;
   toRewardScreen();
   ASSERT_TRUE(tap("openAgain"));
   frames(7);
   EXPECT_EQ(game->data.korvelCoin, 500);
-  rig(character(3));
+  const double luckThen = luckAfter(luck + 50);
   toRewardScreen();
   frames(200);
   // Short of the price: a notice, the roller idle, nothing taken.
@@ -376,7 +401,7 @@ TEST_F(RollerTest, OpenAgainPaysOnceAndOpensTheSameBox) {
   EXPECT_FALSE(roller->rolling);
   EXPECT_FALSE(roller->background->isVisible);
   EXPECT_EQ(notices(), std::vector<std::string>{"You don't have enough\nKorvel Coin to purchase!"});
-  EXPECT_EQ(game->data.bonusLuck, 150);
+  EXPECT_EQ(game->data.bonusLuck, luckThen);
 }
 
 TEST_F(RollerTest, TheDimmerBlocksTheMarketUntilTheRewardIsClaimed) {
@@ -387,8 +412,7 @@ TEST_F(RollerTest, TheDimmerBlocksTheMarketUntilTheRewardIsClaimed) {
   roller->openBox("sball", 1);
   EXPECT_TRUE(roller->busy());
   rt->dispatchTap(onMarket);
-  rig(shootball(2));
-  stopNow();
+  framesToStop();
   rt->dispatchTap(onMarket);
   frames(31);
   EXPECT_TRUE(roller->busy());
@@ -416,14 +440,16 @@ TEST_F(RollerTest, TheBoxShakesThenOpensAndTheRaysTurn) {
     EXPECT_LE(std::abs(roller->boxOpener->y - restY), reach);
     EXPECT_EQ(roller->boxOpener->frame(), 1);
   }
-  roller->speed = 1.5;
-  frames(1);
-  EXPECT_EQ(roller->boxOpener->x, restX);
-  EXPECT_EQ(roller->boxOpener->frame(), 2);
-  roller->speed = 1;
-  frames(1);
+  tap("rollerStrip");
+  tap("rollerStrip");
+  while (roller->rolling) {
+    frames(1);
+    if (roller->speed > 2) continue;
+    EXPECT_EQ(roller->boxOpener->x, restX);
+    EXPECT_EQ(roller->boxOpener->frame(), roller->speed > 1 ? 2 : 3) << roller->speed;
+  }
   EXPECT_EQ(roller->boxOpener->frame(), 3);
-  frames(60);
+  frames(31);
   EXPECT_TRUE(roller->reward.group->isVisible);
   const double angle = roller->reward.rays->rotation;
   frames(1);
@@ -453,14 +479,14 @@ TEST_F(RollerTest, ScreensOfARollAndItsReward) {
   roller->openBox("random", 3);
   frames(40);
   engine::saveScreenshot(std::string(dir) + "/roller-rolling.png");
-  roller->speed = 1.2;
-  frames(8);
+  tap("rollerStrip");
+  tap("rollerStrip");
+  while (roller->speed > 1.2) frames(1);
   engine::saveScreenshot(std::string(dir) + "/roller-opening.png");
   frames(120);  // the unlock notice has faded
   engine::saveScreenshot(std::string(dir) + "/roller-reward.png");
   tap("rewardClaim");
-  roller->openBox("sball", 2);
-  rig(shootball(17));
+  openRigged("sball", 2, shootball(17));
   toRewardScreen();
   frames(20);
   engine::saveScreenshot(std::string(dir) + "/roller-reward-legendary.png");

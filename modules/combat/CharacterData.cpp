@@ -10,8 +10,10 @@
 namespace kz {
 namespace {
 
-// Rows 1 to 22 carry the names of the older save layout in their old order, so
-// ownership and spare counts move over by name.
+// Rows 1 to 22 are the 22 characters of the older save layout, in their old
+// order: ownership and spare counts move over by name, and the character a
+// player wore (a row number) is still the same one. The rows after them are
+// the characters added since.
 constexpr std::string_view kNames[] = {
     // Base: the two starters every player owns
     "Vill M", "Vill F",
@@ -19,9 +21,9 @@ constexpr std::string_view kNames[] = {
     "Cloyn", "Dugoo", "Hoftin", "Ivyer", "Lizzey", "Loizey", "Museu", "Nil", "Yutro",
     // Rare
     "Bloyn", "Elsyo", "Jombe", "Poptal", "Ricon", "Risoe", "Tetsy", "Yasez", "Yusony",
-    "Dravo", "Minsy", "Gurlo", "Feyna", "Tozar",
+    "Janisero", "Quna", "Gurlo", "Feyna", "Tozar",
     // Epic
-    "Quna", "Janisero", "Selva", "Orbun", "Zirra", "Krago", "Ulvie", "Thoxy", "Neya",
+    "Dravo", "Minsy", "Selva", "Orbun", "Zirra", "Krago", "Ulvie", "Thoxy", "Neya",
     "Baldo", "Ysola", "Vorky", "Lunja", "Draxo",
     // Legendary
     "Aurya", "Korvax", "Solvey", "Drakoon",

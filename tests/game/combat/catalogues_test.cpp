@@ -7,6 +7,7 @@
 
 #include "modules/combat/CharacterData.h"
 #include "modules/combat/ShootballData.h"
+#include "modules/core/data.h"
 
 namespace kz {
 namespace {
@@ -66,16 +67,35 @@ TEST(CharacterData, GendersAlternateAndImagesAreNumberedByRow) {
   EXPECT_EQ(data.iconPath(7), "images/Characters/Icon/char_07.png");
 }
 
-TEST(CharacterData, KeepsTheOldSaveNamesAndEveryNameIsUnique) {
+TEST(CharacterData, KeepsTheOldSaveNamesInTheirRowsAndEveryNameIsUnique) {
   const CharacterData& data = englishCharacters();
   const char* oldNames[] = {"Vill M", "Vill F", "Cloyn", "Dugoo",  "Hoftin", "Ivyer", "Lizzey",   "Loizey",
                             "Museu",  "Nil",    "Yutro", "Bloyn",  "Elsyo",  "Jombe", "Poptal",   "Ricon",
                             "Risoe",  "Tetsy",  "Yasez", "Yusony", "Janisero", "Quna"};
-  for (const char* name : oldNames) EXPECT_GT(data.rowOf(name), 0) << name;
+  for (int row = 1; row <= 22; ++row) EXPECT_EQ(data.rowOf(oldNames[row - 1]), row) << oldNames[row - 1];
   EXPECT_EQ(std::set<std::string>(data.nameList().begin(), data.nameList().end()).size(), 43u);
   EXPECT_EQ(data.rowOf("Vill F"), 2);
   EXPECT_EQ(data.rowOf("vill f"), 0);
   EXPECT_EQ(data.rowOf(""), 0);
+}
+
+// A "2.3" save keeps the row number of the character worn: whichever of the
+// 22 old rows a player wore, after the migration they wear that same
+// character, and own it.
+TEST(CharacterData, AMigratedPlayerWearsTheCharacterTheyWoreBefore) {
+  const CharacterData& data = englishCharacters();
+  const std::vector<std::string> shootballs = englishShootballs().nameList();
+  const auto& oldOrder = oldCharacterOrder();
+  for (int worn = 1; worn <= 22; ++worn) {
+    SCOPED_TRACE(oldOrder[std::size_t(worn - 1)]);
+    nlohmann::json owned = nlohmann::json::array();
+    for (int row = 1; row <= 22; ++row) owned.push_back(row == worn);
+    const nlohmann::json old{{"version", "2.3"}, {"curCharacter", worn}, {"characters", owned}};
+    const SaveRecord r = migrateRecord(old, data.nameList(), shootballs);
+    ASSERT_EQ(r.curCharacter, worn);
+    EXPECT_EQ(data.name(r.curCharacter), oldOrder[std::size_t(worn - 1)]);
+    EXPECT_TRUE(r.owns(r.characters, data.name(r.curCharacter)));
+  }
 }
 
 TEST(CharacterData, BonusTextStatesWhatRarityAndGenderDo) {

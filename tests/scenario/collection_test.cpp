@@ -45,6 +45,10 @@ int storedCount(const nlohmann::json& data) {
 
 }  // namespace
 
+int collectionSize(const nlohmann::json& data) {
+  return ownedCount(data, "characters") + ownedCount(data, "shootballs") + storedCount(data);
+}
+
 TEST(CollectionScenario, BoxesBoughtInTheMarketRollAndGrantTheirReward) {
   const fs::path dir = scenario::tempDir("kz-scenario-boxes");
   prepareSave(dir, [](nlohmann::json& data) { data["korvelCoin"] = 5000; });
@@ -55,31 +59,47 @@ TEST(CollectionScenario, BoxesBoughtInTheMarketRollAndGrantTheirReward) {
       "100 tap yesButton\n"
       "140 dump " + (dir / "rolling.json").string() + "\n"
       "150 tap rollerStrip\n160 tap rollerStrip\n170 tap rollerStrip\n"
-      "500 dump " + (dir / "reward.json").string() + "\n"
-      "510 tap rewardClaim\n"
+      "600 dump " + (dir / "reward.json").string() + "\n"
+      "610 tap rewardClaim\n"
       // Down the list to the lucky boxes, and the first of them.
-      "560 touch began 1 540 1300\n561 touch moved 1 540 1000\n562 touch moved 1 540 700\n"
-      "563 touch moved 1 540 400\n620 touch ended 1 540 400\n"
-      "650 tap box9\n"
-      "690 tap yesButton\n"
-      "730 dump " + (dir / "lucky.json").string() + "\n";
-  auto dump = play(dir, script, 760);
+      "660 touch began 1 540 1300\n661 touch moved 1 540 1000\n662 touch moved 1 540 700\n"
+      "663 touch moved 1 540 400\n720 touch ended 1 540 400\n"
+      "750 tap box9\n"
+      "790 tap yesButton\n"
+      "830 dump " + (dir / "lucky.json").string() + "\n";
+  auto dump = play(dir, script, 860);
   ASSERT_TRUE(dump.is_object());
 
   auto rolling = readJson(dir / "rolling.json");
   EXPECT_TRUE(scenario::object(rolling, "rollerStrip").is_object()) << "the strip rolls over the market";
   EXPECT_EQ(rolling["data"]["korvelCoin"], 4500) << "the box's price is taken at once";
+  EXPECT_EQ(collectionSize(rolling["data"]), collectionSize(before) + 1) << "and its item granted with it";
   auto reward = readJson(dir / "reward.json");
   EXPECT_TRUE(scenario::object(reward, "rewardName").is_object()) << "the reward screen shows";
   const auto& won = reward["data"];
-  EXPECT_EQ(ownedCount(won, "characters") + storedCount(won),
-            ownedCount(before, "characters") + storedCount(before) + 1)
-      << "the card under the line is owned, or one more is stored";
+  EXPECT_EQ(collectionSize(won), collectionSize(before) + 1) << "the stop grants nothing more";
 
   auto lucky = readJson(dir / "lucky.json");
   EXPECT_EQ(lucky["data"]["korvelCoin"], 4000);
-  EXPECT_DOUBLE_EQ(lucky["data"]["bonusLuck"].get<double>(), won["bonusLuck"].get<double>() + 25)
-      << "a tier-1 lucky box adds 25 luck as it rolls";
+  EXPECT_EQ(collectionSize(lucky["data"]), collectionSize(before) + 2);
+  // A tier-1 lucky box adds 25 luck, or clears it with a reward that is not Common.
+  const double luck = lucky["data"]["bonusLuck"].get<double>();
+  EXPECT_TRUE(luck == won["bonusLuck"].get<double>() + 25 || luck == 0) << luck;
+  fs::remove_all(dir);
+}
+
+// A quit in the middle of a roll (here the run's end, with its exit save)
+// leaves the price paid and the item granted, both in the file.
+TEST(CollectionScenario, AQuitDuringARollKeepsThePaymentAndTheItemTogether) {
+  const fs::path dir = scenario::tempDir("kz-scenario-quit-roll");
+  prepareSave(dir, [](nlohmann::json& data) { data["korvelCoin"] = 5000; });
+  const auto before = readJson(dir / "database.txt")["data"];
+  auto dump = play(dir, "30 tap marketButton\n70 tap box1\n100 tap yesButton\n", 400);
+  ASSERT_TRUE(dump.is_object());
+  EXPECT_TRUE(scenario::object(dump, "rollerStrip").is_object()) << "still rolling at the quit";
+  const auto saved = readJson(dir / "database.txt")["data"];
+  EXPECT_EQ(saved["korvelCoin"], 4500);
+  EXPECT_EQ(collectionSize(saved), collectionSize(before) + 1);
   fs::remove_all(dir);
 }
 

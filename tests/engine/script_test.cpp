@@ -115,4 +115,15 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"1 key space", 1, "key"}, BadLine{"1 key", 1, "key"},
                       BadLine{"1 screenshot", 1, "screenshot"}, BadLine{"1 dump  ", 1, "dump"}));
 
+// A refused word of a megabyte is quoted cut short, with its length, never whole.
+TEST(Script, ALongRefusedWordIsCutInTheMessage) {
+  for (const std::string& line : {"1 " + std::string(1 << 20, 'j'), std::string(1 << 20, '7') + "x tap 1 1"}) {
+    auto parsed = parseScript(line);
+    EXPECT_FALSE(parsed.ok());
+    EXPECT_LT(parsed.error.size(), 200u) << parsed.error.substr(0, 200);
+    EXPECT_NE(parsed.error.find(std::to_string(line.size() - (line[0] == '1' ? 2 : 8)) + " bytes"), std::string::npos)
+        << parsed.error.substr(0, 200);
+  }
+}
+
 }  // namespace

@@ -55,4 +55,31 @@ TEST_F(TextFieldTest, RemovedFieldLosesTheKeyboard) {
   EXPECT_EQ(focusedTextField(), nullptr);
 }
 
+// Bytes that start no UTF-8 letter (a stray continuation, a cut-off
+// sequence, an overlong form, a surrogate, beyond U+10FFFF) are dropped as
+// they are typed; the letters around them stay.
+TEST_F(TextFieldTest, TypedTextKeepsOnlyUtf8Letters) {
+  struct Case {
+    const char* typed;
+    const char* kept;
+  };
+  const Case cases[] = {
+      {"Ay\xc5\x9f" "e", "Ayşe"},       {"\xff\xfe" "A", "A"},       {"a\x80" "b", "ab"},
+      {"cut \xc4", "cut "},               {"\xc0\xaf" "x", "x"},       {"\xed\xa0\x80" "y", "y"},
+      {"\xf4\x90\x80\x80" "z", "z"},   {"\xf0\x9f\x99\x82", "\xf0\x9f\x99\x82"},
+  };
+  for (const Case& c : cases) {
+    auto f = field("f");
+    f->focus();
+    f->type(c.typed);
+    EXPECT_EQ(f->text(), c.kept) << c.typed;
+    f->removeSelf();
+  }
+  auto f = field("quiet");
+  f->focus();
+  heard.clear();
+  f->type("\xff");  // nothing left to type: no edit at all
+  EXPECT_TRUE(heard.empty());
+}
+
 }  // namespace

@@ -4,7 +4,9 @@
 #include <charconv>
 #include <fstream>
 
+#include "engine/runtime.h"
 #include "engine/script.h"
+#include "engine/textfield.h"
 #include "engine/storage.h"
 #include "langs/lang.h"
 #include "modules/combat/CharacterData.h"
@@ -86,6 +88,8 @@ std::string checkSaveFile(const fs::path& dir, std::string_view bytes) {
   return "the record changed across a save and a load:\n" + kz::toJson(record).dump() + "\n" + kz::toJson(back).dump();
 }
 
+std::string checkTypedText(const std::vector<ScriptCommand>& cmds);
+
 std::string checkScript(std::string_view text) {
   engine::ScriptParse parsed = engine::parseScript(std::string(text));
   if (!parsed.ok()) {
@@ -109,6 +113,25 @@ std::string checkScript(std::string_view text) {
   if (!again.ok()) return "the script written out again is refused: " + again.error + "\n" + written;
   if (!std::equal(cmds.begin(), cmds.end(), again.commands.begin(), again.commands.end(), sameCommand))
     return "the script written out again parses differently:\n" + written;
+  return checkTypedText(cmds);
+}
+
+// Typed text reaches the name: whatever a script types into a text field
+// must leave a name that a save record encodes as it stands.
+std::string checkTypedText(const std::vector<ScriptCommand>& cmds) {
+  engine::Runtime rt(1);
+  auto field = engine::newTextField(rt.stage(), 540, 960, 600, 100);
+  field->focus();
+  for (const auto& c : cmds)
+    if (c.kind == ScriptCommand::Kind::text) field->type(c.word);
+  kz::SaveRecord record;
+  record.playerName = field->text();
+  try {
+    const nlohmann::json encoded = nlohmann::json::parse(kz::toJson(record).dump());
+    if (encoded["playerName"] != field->text()) return "the typed name changed as it was encoded";
+  } catch (const nlohmann::json::exception& e) {
+    return std::string("the typed name cannot be encoded: ") + e.what();
+  }
   return "";
 }
 

@@ -16,7 +16,8 @@ std::string checkSaveFile(const std::filesystem::path& dir, std::string_view byt
 
 // Parses `text` as a headless script. A refused script holds no commands and
 // names its line; an accepted one is in frame order and, written out again,
-// parses to the same commands.
+// parses to the same commands; what it types into a text field makes a name
+// that a save record encodes unchanged.
 std::string checkScript(std::string_view text);
 
 }  // namespace kzfuzz

@@ -144,7 +144,9 @@ TEST_P(BadOption, IsRefusedWithStatusTwoNamingIt) {
 
 INSTANTIATE_TEST_SUITE_P(Scenario, BadOption,
                          ::testing::Values(Refused{{"--frames", "soon"}, "--frames"}, Refused{{"--warp"}, "--warp"},
-                                           Refused{{"--frames"}, "--frames"}));
+                                           Refused{{"--frames"}, "--frames"},
+                                           // a directory is no script, not an empty one
+                                           Refused{{"--frames", "5", "--script", "/tmp"}, "/tmp"}));
 
 TEST_F(HeadlessRun, BadScriptLineIsRefusedWithItsLineNumber) {
   write("script.txt", "# warming up\n5 tap 540 960\n9 jump 540 960\n");

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "scenario/scenario.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -44,5 +46,27 @@ TEST(SaveScenario, NewSaveIsWrittenAndKeptOnTheNextRun) {
   EXPECT_EQ(second.find("New data created!"), std::string::npos);
   EXPECT_NE(second.find("Database saved!"), std::string::npos);  // at exit
   EXPECT_EQ(nlohmann::json::parse(readFile(dir / "database.txt")), record);
+  fs::remove_all(dir);
+}
+
+// Bytes that are not UTF-8, typed into the name prompt, never reach the
+// name: the name is saved at once and at exit, and a dump of the state is
+// written, with the letters around them. A dump that cannot be written is
+// logged, and the game plays on.
+TEST(SaveScenario, BytesThatAreNotUtf8TypedAsTheNameAreDropped) {
+  const fs::path dir = scenario::tempDir("kz-scenario-typed-bytes");
+  fs::remove_all(dir);
+  const std::string script = "30 tap playButton\n"
+                             "66 text Ay\xff\xc5\x9f" "e\xc3\n"
+                             "67 key return\n"
+                             "80 dump /nonexistent-dir/state.json\n";
+  auto dump = scenario::play(dir, script, 120);
+  ASSERT_TRUE(dump.is_object()) << "the dump at exit is written";
+  // Typed after what the field held.
+  EXPECT_TRUE(dump["data"]["playerName"].get<std::string>().ends_with("Ayşe")) << dump["data"]["playerName"];
+  EXPECT_EQ(scenario::readJson(dir / "database.txt")["data"]["playerName"], dump["data"]["playerName"]);
+  const std::string log = readFile(dir / "log.txt");
+  EXPECT_EQ(log.find("could not be encoded"), std::string::npos) << log;
+  EXPECT_NE(log.find("ERROR: dump could not be written: /nonexistent-dir/state.json"), std::string::npos) << log;
   fs::remove_all(dir);
 }

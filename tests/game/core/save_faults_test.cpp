@@ -83,6 +83,8 @@ class SaveFaults : public ::testing::Test {
   }
   template <class Fault>
   void expectFailedSaveLosesNothing();
+  template <class Fault>
+  void expectForeignFileKeptUntilItsCopyIsMade();
   fs::path dir;
 };
 
@@ -230,10 +232,11 @@ TEST_F(SaveFaults, AReadOnlyDataDirectoryIsLoggedAndLosesNothing) {
   expectFailedSaveLosesNothing<ReadOnlyDirectory>();
 }
 
-// While no copy of a file the game did not write can be made (here on a
-// full disk), the file stays as it was and saves are refused, saying so;
-// once there is room, the copy comes first and then the save.
-TEST_F(SaveFaults, AFileIsNeverWrittenOverBeforeItsCopyIsOnDisk) {
+// While no copy of a file the game did not write can be made (a full disk,
+// a read-only directory), the file stays as it was and saves are refused,
+// saying so; once the fault has passed, the copy comes first, then the save.
+template <class Fault>
+void SaveFaults::expectForeignFileKeptUntilItsCopyIsMade() {
   const std::string broken = "{" + std::string(4000, 'x');
   std::ofstream(file(), std::ios::binary) << broken;
   engine::Storage storage(dir);
@@ -242,7 +245,8 @@ TEST_F(SaveFaults, AFileIsNeverWrittenOverBeforeItsCopyIsOnDisk) {
   std::pair<bool, std::string> saved;
   std::string startLog;
   {
-    FullDisk full;
+    Fault fault(dir);
+    if (!fault.holds()) GTEST_SKIP() << "this user cannot be kept from writing";
     ::testing::internal::CaptureStdout();
     r = db.getData();
     startLog = ::testing::internal::GetCapturedStdout();
@@ -263,6 +267,14 @@ TEST_F(SaveFaults, AFileIsNeverWrittenOverBeforeItsCopyIsOnDisk) {
   auto stored = storedRecord();
   ASSERT_TRUE(std::holds_alternative<kz::SaveRecord>(stored)) << std::get<std::string>(stored);
   EXPECT_EQ(std::get<kz::SaveRecord>(stored).korvelCoin, 12);
+}
+
+TEST_F(SaveFaults, OnAFullDiskAFileIsNeverWrittenOverBeforeItsCopyIsOnDisk) {
+  expectForeignFileKeptUntilItsCopyIsMade<FullDiskFault>();
+}
+
+TEST_F(SaveFaults, InAReadOnlyDirectoryAFileIsNeverWrittenOverBeforeItsCopyIsOnDisk) {
+  expectForeignFileKeptUntilItsCopyIsMade<ReadOnlyDirectory>();
 }
 
 }  // namespace

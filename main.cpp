@@ -24,20 +24,21 @@
 #endif
 
 int main(int argc, char** argv) {
-  std::unique_ptr<kz::Game> game;
-  engine::GameHooks hooks;
+  // Kept beyond main's own time: in a browser the game's frames go on after main has given the page back.
+  static std::unique_ptr<kz::Game> game;
+  static engine::GameHooks hooks;
   hooks.name = "Korvel Zamra";
   hooks.version = KZ_VERSION;
   hooks.dirName = "korvel-zamra";
   hooks.installedAssetDir = KZ_INSTALL_ASSET_DIR;
   hooks.assetDirVariable = "KORVEL_ZAMRA_ASSETS";
-  hooks.start = [&game, &hooks](const engine::AppOptions& options) {
+  hooks.start = [](const engine::AppOptions& options) {
     std::string dataDir = engine::dataDirOrDefault(options.dataDir, hooks.dirName).string();
     game = std::make_unique<kz::Game>(kz::GameSettings{dataDir, KZ_AD_SDK_KEY, KZ_WEB_ADDRESS, options.headless});
     game->startGame();
   };
-  hooks.dumpState = [&game] { return game ? game->dumpState() : nlohmann::json::object(); };
-  hooks.bench = [&game](const std::string& scene, const engine::AppOptions& options) {
+  hooks.dumpState = [] { return game ? game->dumpState() : nlohmann::json::object(); };
+  hooks.bench = [](const std::string& scene, const engine::AppOptions& options) {
     engine::setLogFile(stderr);
     // A benchmark never touches the player's own save.
     std::string dir = options.dataDir.empty()
@@ -58,19 +59,19 @@ int main(int argc, char** argv) {
     if (options.dataDir.empty()) std::filesystem::remove_all(dir);
     return status;
   };
-  hooks.focusLost = [&game] {
+  hooks.focusLost = [] {
     if (game) game->pause();
   };
-  hooks.enterBackground = [&game] {
+  hooks.enterBackground = [] {
     if (game) game->enterBackground();
   };
-  std::unique_ptr<kz::Autopilot> autopilot;
-  hooks.autopilot = [&game, &autopilot] {
+  static std::unique_ptr<kz::Autopilot> autopilot;
+  hooks.autopilot = [] {
     if (!game) return;
     if (!autopilot) autopilot = std::make_unique<kz::Autopilot>(*game);
     autopilot->step();
   };
-  hooks.stop = [&game, &autopilot] {
+  hooks.stop = [] {
     autopilot.reset();
     game.reset();
   };

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <csignal>
@@ -18,6 +19,11 @@
 #include <sstream>
 
 #include "engine/assets.h"
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include "engine/browser.h"
+#endif
 #include "engine/log.h"
 #include "engine/runtime.h"
 #include "engine/script.h"
@@ -263,13 +269,29 @@ bool saveScreenshot(const std::string& file) {
 
 namespace {
 
+// A touch that ends this near where it began (content units) is also a tap.
+constexpr double kTapSlop = 40;
+
 class App {
  public:
   App(const AppOptions& options, const GameHooks& hooks) : o_(options), hooks_(hooks), rt_(options.seed) {}
   ~App();
   int run();
+#ifdef __EMSCRIPTEN__
+  // Starts the game once the browser has read the stored files, then runs
+  // it frame by frame on the page's animation frames.
+  void runInBrowser();
+#endif
+  // The game's state and the named objects on screen, as the dump writes them.
+  nlohmann::json dump() const;
+  // Everything before the first frame: the script, the window, the sound, a
+  // bench. -1 when the frames may begin, else the exit status.
+  int prepare();
 
  private:
+  void startGame();
+  // One frame; false once the run is over.
+  bool frame();
   bool openWindow();
   std::filesystem::path dataDir() const;
   void pollWindowEvents();
@@ -288,6 +310,22 @@ class App {
   void keyEvent(const SDL_Keysym& key, bool down);
   void writeDump(const std::string& file);
   void finish();
+  // Quitting: a program ends; a page cannot close itself, so it saves and stays.
+  void answerExitRequest();
+#ifdef __EMSCRIPTEN__
+  void pageTouch(TouchPhase phase, long browserId, double x, double y);
+  int freeTouchId() const;
+  void pageVisibility(bool hidden);
+  // The newest device-motion reading, once per sampling interval.
+  void followMotion();
+  struct PageTouch {
+    int id;
+    double xStart, yStart;
+  };
+  std::map<long, PageTouch> pageTouches_;
+  double lastTiltAt_ = -1e9;
+  bool started_ = false;
+#endif
 
   AppOptions o_;
   const GameHooks& hooks_;
@@ -301,6 +339,9 @@ class App {
   size_t next_ = 0;
   bool mouseDown_ = false;
   double downX_ = 0, downY_ = 0;
+  bool headless_ = false;
+  long long frame_ = 0;
+  uint64_t lastTicks_ = 0;
 };
 
 App::~App() = default;
@@ -357,15 +398,18 @@ void App::pollWindowEvents() {
         if (e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
         mouseDown_ = false;
         mouseTouch(TouchPhase::ended, e.button.x, e.button.y);
-        if (std::hypot(e.button.x - downX_, e.button.y - downY_) < 40) rt_.dispatchTap({double(e.button.x), double(e.button.y), 1});
+        if (std::hypot(e.button.x - downX_, e.button.y - downY_) < kTapSlop) rt_.dispatchTap({double(e.button.x), double(e.button.y), 1});
         break;
       case SDL_KEYDOWN:
         if (!e.key.repeat) keyEvent(e.key.keysym, true);
         break;
       case SDL_KEYUP: keyEvent(e.key.keysym, false); break;
+#ifndef __EMSCRIPTEN__
+      // A page types through its own text input (browser.cpp).
       case SDL_TEXTINPUT:
         if (auto field = focusedTextField()) field->type(e.text.text);
         break;
+#endif
       case SDL_WINDOWEVENT: windowEvent(e.window); break;
       // The system says both that it will send the app away and that it has.
       case SDL_APP_WILLENTERBACKGROUND:
@@ -382,11 +426,14 @@ void App::pollWindowEvents() {
 
 void App::windowEvent(const SDL_WindowEvent& e) {
   switch (e.event) {
+#ifndef __EMSCRIPTEN__
+    // A page follows its visibility as it changes (pageVisibility), not a frame later.
     case SDL_WINDOWEVENT_MINIMIZED:
     case SDL_WINDOWEVENT_HIDDEN: minimized_ = true; break;
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_MAXIMIZED:
     case SDL_WINDOWEVENT_SHOWN: comeBack(minimized_); break;
+#endif
     case SDL_WINDOWEVENT_FOCUS_LOST: loseFocus(); break;
     case SDL_WINDOWEVENT_DISPLAY_CHANGED: window_.measureRefresh(); break;
     default: break;
@@ -473,14 +520,18 @@ void App::runScript(long long frame, bool inputPhase) {
     while (next_ < script_.size() && script_[next_].frame <= frame) ++next_;
 }
 
-void App::writeDump(const std::string& file) {
+nlohmann::json App::dump() const {
   nlohmann::json out = hooks_.dumpState ? hooks_.dumpState() : nlohmann::json::object();
   NamedObjects shown = shownObjects();
   out["objects"] = std::move(shown.named);
   out["unnamedTexts"] = std::move(shown.unnamedTexts);
+  return out;
+}
+
+void App::writeDump(const std::string& file) {
   std::ofstream f(file);
   // A text that is not UTF-8 (a hand-edited name) is written with its broken sequences replaced.
-  f << out.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+  f << dump().dump(1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
   if (!f) log("ERROR: dump could not be written: " + file);
 }
 
@@ -529,7 +580,7 @@ void App::waitForNextFrame() {
   if (nextFrameAt_ > now) SDL_Delay(Uint32(nextFrameAt_ - now));
 }
 
-int App::run() {
+int App::prepare() {
   if (!o_.scriptFile.empty()) {
     std::ifstream in(o_.scriptFile);
     std::error_code ec;
@@ -546,49 +597,138 @@ int App::run() {
     }
     script_ = std::move(parsed.commands);
   }
-  bool headless = o_.headless || !o_.benchScene.empty();
-  if (headless) {
+  headless_ = o_.headless || !o_.benchScene.empty();
+  if (headless_) {
     rt_.useVirtualClock(true);
     rt_.system().setHasAccelerometer(true);  // scripts may send tilt samples
   } else if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || !openWindow()) {
     log("ERROR: no display; run with --headless");
     return 1;
   }
-  rt_.audio().open(headless);
+  rt_.audio().open(headless_);
   if (!o_.benchScene.empty()) {
     if (!hooks_.bench) return 2;
     return hooks_.bench(o_.benchScene, o_);
   }
+  return -1;
+}
+
+void App::startGame() {
   if (hooks_.start) hooks_.start(o_);
-  uint64_t lastTicks = SDL_GetTicks64();
+  lastTicks_ = SDL_GetTicks64();
   nextFrameAt_ = performanceMs();
-  for (long long frame = 1; !quit_ && (o_.frames < 0 || frame <= o_.frames); ++frame) {
-    if (headless) rt_.advanceClock(kFrameMs);
-    double frameMs = headless ? kFrameMs : double(SDL_GetTicks64() - lastTicks);
-    lastTicks = SDL_GetTicks64();
-    if (!headless) pollWindowEvents();
-    runScript(frame, true);
-    if (o_.autopilot && hooks_.autopilot) hooks_.autopilot();
-    rt_.step(frameMs);
-    rt_.audio().update(rt_.now());
-    rt_.ads().update(rt_.now());
-    if (!headless && !minimized_ && !inBackground_) {
-      window_.renderer().drawFrame(rt_.stage(), kClearColor);
-      window_.present();
-    }
-    runScript(frame, false);
-    rt_.flush();
-    if (rt_.system().exitRequested()) quit_ = true;
-    if (endSignal) {
-      log("Ending on signal " + std::to_string(int(endSignal)));
-      quit_ = true;
-    }
-    if (!headless) waitForNextFrame();
+}
+
+bool App::frame() {
+  ++frame_;
+  if (headless_) rt_.advanceClock(kFrameMs);
+  double frameMs = headless_ ? kFrameMs : double(SDL_GetTicks64() - lastTicks_);
+  lastTicks_ = SDL_GetTicks64();
+  if (!headless_) pollWindowEvents();
+#ifdef __EMSCRIPTEN__
+  followMotion();
+#endif
+  runScript(frame_, true);
+  if (o_.autopilot && hooks_.autopilot) hooks_.autopilot();
+  rt_.step(frameMs);
+  rt_.audio().update(rt_.now());
+  rt_.ads().update(rt_.now());
+  if (!headless_ && !minimized_ && !inBackground_) {
+    window_.renderer().drawFrame(rt_.stage(), kClearColor);
+    window_.present();
   }
+  runScript(frame_, false);
+  rt_.flush();
+  if (rt_.system().exitRequested()) answerExitRequest();
+  if (endSignal) {
+    log("Ending on signal " + std::to_string(int(endSignal)));
+    quit_ = true;
+  }
+  return !quit_ && (o_.frames < 0 || frame_ < o_.frames);
+}
+
+void App::answerExitRequest() {
+#ifdef __EMSCRIPTEN__
+  rt_.system().cancelExitRequest();
+  if (hooks_.enterBackground) hooks_.enterBackground();
+#else
+  quit_ = true;
+#endif
+}
+
+int App::run() {
+  if (int status = prepare(); status >= 0) return status;
+  startGame();
+  while (frame())
+    if (!headless_) waitForNextFrame();
   finish();
   if (hooks_.stop) hooks_.stop();
   return 0;
 }
+
+#ifdef __EMSCRIPTEN__
+
+void App::runInBrowser() {
+  browser::mountStorage(dataDir());
+  browser::listen({[this](TouchPhase phase, long id, double x, double y) { pageTouch(phase, id, x, y); },
+                   [this](bool hidden) { pageVisibility(hidden); }});
+  browser::runFrames([this] {
+    if (!started_) {
+      if (!browser::storageReady()) return true;  // the game starts with the stored save, never without it
+      started_ = true;
+      startGame();
+    }
+    return frame();
+  });
+}
+
+void App::pageTouch(TouchPhase phase, long browserId, double x, double y) {
+  if (!started_) return;
+  if (phase == TouchPhase::began) {
+    pageTouches_[browserId] = {freeTouchId(), x, y};
+  }
+  auto it = pageTouches_.find(browserId);
+  if (it == pageTouches_.end()) return;
+  const PageTouch t = it->second;
+  rt_.dispatchTouch({phase, t.id, x, y, t.xStart, t.yStart});
+  if (phase != TouchPhase::ended && phase != TouchPhase::cancelled) return;
+  pageTouches_.erase(browserId);
+  if (phase == TouchPhase::ended && std::hypot(x - t.xStart, y - t.yStart) < kTapSlop) rt_.dispatchTap({x, y, 1});
+  browser::raiseKeyboardIfWanted();
+}
+
+// Each finger gets the smallest id no other touch holds (the mouse holds 0 while pressed).
+int App::freeTouchId() const {
+  for (int id = mouseDown_ ? 1 : 0;; ++id) {
+    bool taken = std::any_of(pageTouches_.begin(), pageTouches_.end(), [id](const auto& t) { return t.second.id == id; });
+    if (!taken) return id;
+  }
+}
+
+void App::pageVisibility(bool hidden) {
+  if (!started_) return;
+  if (hidden) {
+    loseFocus();
+    enterBackground();
+  } else {
+    enterForeground();
+  }
+  rt_.audio().setPaused(hidden);
+}
+
+void App::followMotion() {
+  auto& sys = rt_.system();
+  if (!sys.hasAccelerometer() && browser::hasMotionSensor()) sys.setHasAccelerometer(true);
+  auto gx = browser::newestTilt();
+  double interval = sys.accelerometerInterval();
+  if (!gx || interval <= 0 || rt_.now() - lastTiltAt_ < interval) return;
+  lastTiltAt_ = rt_.now();
+  sys.tiltSample(*gx);
+}
+
+App* pageApp = nullptr;
+
+#endif
 
 }  // namespace
 
@@ -655,12 +795,23 @@ int runApp(int argc, char** argv, const GameHooks& hooks) {
   // first; and the back button comes to the game instead of closing it.
   SDL_SetHint(SDL_HINT_ANDROID_BLOCK_ON_PAUSE, "0");
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+#ifdef __EMSCRIPTEN__
+  // A page takes its touches itself (browser.cpp): none comes again as the mouse.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+#endif
   if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "SDL could not start: %s\n", SDL_GetError());
     return 1;
   }
   IMG_Init(IMG_INIT_PNG);
   setAssetRoot(chooseAssetRoot(parsed.options, hooks, program));
+#ifdef __EMSCRIPTEN__
+  // The app lives as long as the page; its frames never return here.
+  pageApp = new App(parsed.options, hooks);
+  if (int status = pageApp->prepare(); status >= 0) return status;
+  pageApp->runInBrowser();
+  return 0;
+#else
   int status;
   {
     App app(parsed.options, hooks);
@@ -672,6 +823,16 @@ int runApp(int argc, char** argv, const GameHooks& hooks) {
   IMG_Quit();
   SDL_Quit();
   return status;
+#endif
 }
 
 }  // namespace engine
+
+#ifdef __EMSCRIPTEN__
+// The page's kzDump(): the same JSON as --dump, for tests in the browser.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* kz_dump() {
+  static std::string text;
+  text = engine::pageApp ? engine::pageApp->dump().dump() : "{}";
+  return text.c_str();
+}
+#endif

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <locale>
 #include <sstream>
 
 namespace engine {
@@ -11,9 +12,19 @@ namespace {
 
 bool toNumber(const std::string& s, double& out) {
   if (s.empty()) return false;
+#if defined(__cpp_lib_to_chars)
   const char* end = s.data() + s.size();
   auto [p, ec] = std::from_chars(s.data(), end, out);
   return ec == std::errc() && p == end && std::isfinite(out);
+#else
+  // A C++ library without floating-point from_chars (the web build's): the
+  // same numbers through the C locale's stream, which alone also takes a '+'.
+  if (s[0] == '+') return false;
+  std::istringstream in(s);
+  in.imbue(std::locale::classic());
+  in >> std::noskipws >> out;
+  return !in.fail() && in.peek() == std::char_traits<char>::eof() && std::isfinite(out);
+#endif
 }
 
 bool toInt(const std::string& s, int& out) {

@@ -2,8 +2,12 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#ifdef __EMSCRIPTEN__
+#include "engine/browser.h"
+#else
 #include <spawn.h>
 #include <sys/wait.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -13,7 +17,9 @@
 #include "engine/log.h"
 #include "engine/runtime.h"
 
+#ifndef __EMSCRIPTEN__
 extern char** environ;
+#endif
 
 namespace engine {
 
@@ -107,6 +113,11 @@ void Audio::update(double nowMs) {
   if (!done) return;
   playing_ = false;
   if (auto fn = onComplete_) fn();
+}
+
+void Audio::setPaused(bool paused) {
+  if (!deviceOpen_ || !playing_) return;
+  paused ? Mix_PauseMusic() : Mix_ResumeMusic();
 }
 
 void Audio::deviceLost() {
@@ -206,6 +217,10 @@ bool System::openURL(const std::string& url) {
     log("ERROR: refusing to open a non-web address: " + url);
     return false;
   }
+#ifdef __EMSCRIPTEN__
+  browser::openInNewTab(url);
+  return true;
+#else
   const char* argv[] = {"xdg-open", url.c_str(), nullptr};
   pid_t pid;
   if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) {
@@ -215,6 +230,7 @@ bool System::openURL(const std::string& url) {
   // Reap it later without blocking the frame.
   std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
   return true;
+#endif
 }
 
 void System::tiltSample(double gx) {

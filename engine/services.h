@@ -26,6 +26,8 @@ class Audio {
   double volume(int channel) const;
   double position(int channel) const;  // ms into the playing track
   double duration() const { return durationMs_; }
+  // Holds the music while nothing is shown (a hidden page), and lets it go on.
+  void setPaused(bool paused);
   // Delivers completions; the app calls it every frame.
   void update(double nowMs);
   // The sound device went away (unplugged): the music goes on silently, on the game's clock.
@@ -101,10 +103,12 @@ class System {
   void fireResume();
   void fireExit();  // once per run
 
-  // Opens a web address in the desktop's browser (never through a shell).
+  // Opens a web address in the desktop's browser (never through a shell), or in a new tab.
   bool openURL(const std::string& url);
   void requestExit() { exitRequested_ = true; }
   bool exitRequested() const { return exitRequested_; }
+  // A page cannot close itself: the request is answered and forgotten.
+  void cancelExitRequest() { exitRequested_ = false; }
 
   // Tilt: samples of the sideways gravity in g.
   void setHasAccelerometer(bool has) { hasAccelerometer_ = has; }

@@ -10,6 +10,9 @@
 #include <fstream>
 
 #include "engine/log.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/browser.h"
+#endif
 
 namespace engine {
 
@@ -181,7 +184,11 @@ bool Storage::save(const std::string& cabinet) {
   const std::string text = it->second.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   std::error_code ec;
   std::filesystem::create_directories(dataDir_, ec);
-  return writeFileAtomically(fileOf(cabinet), text);
+  if (!writeFileAtomically(fileOf(cabinet), text)) return false;
+#ifdef __EMSCRIPTEN__
+  browser::flushStorage();  // the file written in memory goes to the browser's lasting storage
+#endif
+  return true;
 }
 
 void Storage::clearAll() { cabinets_.clear(); }

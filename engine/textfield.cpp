@@ -6,6 +6,9 @@
 #include <cmath>
 
 #include "engine/runtime.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/browser.h"
+#endif
 
 namespace engine {
 
@@ -76,6 +79,23 @@ std::shared_ptr<TextField> newTextField(Group& parent, double x, double y, doubl
   return f;
 }
 
+// A browser types through its own hidden input, which brings up a phone's keyboard.
+void TextField::startTyping() const {
+#ifdef __EMSCRIPTEN__
+  browser::showKeyboard(text_);
+#else
+  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_StartTextInput();
+#endif
+}
+
+void TextField::stopTyping() const {
+#ifdef __EMSCRIPTEN__
+  browser::hideKeyboard();
+#else
+  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_StopTextInput();
+#endif
+}
+
 void TextField::setText(const std::string& text) {
   text_ = text;
   label_->setText(text);
@@ -87,14 +107,14 @@ void TextField::focus() {
   if (focused()) return;
   if (auto other = focusedTextField()) other->unfocus();
   focusedField() = std::static_pointer_cast<TextField>(shared_from_this());
-  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_StartTextInput();
+  startTyping();
   send(TextFieldEvent::Phase::began, text_, "");
 }
 
 void TextField::unfocus() {
   if (!focused()) return;
   focusedField().reset();
-  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_StopTextInput();
+  stopTyping();
   send(TextFieldEvent::Phase::ended, text_, "");
 }
 

@@ -43,6 +43,8 @@ class TextField : public Group {
 
  private:
   friend std::shared_ptr<TextField> newTextField(Group&, double, double, double, double);
+  void startTyping() const;
+  void stopTyping() const;
   void send(TextFieldEvent::Phase phase, const std::string& oldText, const std::string& added);
   std::string text_;
   std::shared_ptr<Rect> box_;

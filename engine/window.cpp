@@ -93,7 +93,12 @@ bool Window::open(const std::string& title, const WindowSettings& settings, int 
     log(std::string("ERROR: no window: ") + SDL_GetError());
     return false;
   }
+#ifdef __EMSCRIPTEN__
+  // A page's frames come with the browser's animation frames, which keep to the display.
+  sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+#else
   sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+#endif
   if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, 0);
   if (!sdl_) {
     log(std::string("ERROR: no renderer: ") + SDL_GetError());

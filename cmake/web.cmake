@@ -1,0 +1,63 @@
+# The web build, configured by scripts/web with emscripten's toolchain.
+# KZ_WEB_LIBS: where scripts/web-libs installed SDL2 and its libraries.
+# KZ_WEB_ASSETS: the native build's assets, packed into the site.
+# KZ_WEB_ICONS: the native build's web app icons.
+# KZ_WEB_SITE: the folder the site is assembled in.
+
+set(KZ_WEB_LIBS "" CACHE PATH "SDL2 and its libraries built for WebAssembly (scripts/web-libs)")
+set(KZ_WEB_ASSETS "" CACHE PATH "The art build's assets, packed into the site")
+set(KZ_WEB_ICONS "" CACHE PATH "The app icons drawn for the web app manifest")
+set(KZ_WEB_SITE "${CMAKE_BINARY_DIR}/site" CACHE PATH "Where the site is assembled")
+foreach(var KZ_WEB_LIBS KZ_WEB_ASSETS KZ_WEB_ICONS)
+  if(NOT IS_DIRECTORY "${${var}}")
+    message(FATAL_ERROR "${var} must name a directory (scripts/web sets it)")
+  endif()
+endforeach()
+
+# Exceptions are caught (the save store's encoder throws on broken text), with
+# the WebAssembly form that costs nothing where nothing throws.
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)
+
+add_library(kz_sdl INTERFACE)
+target_include_directories(kz_sdl INTERFACE ${KZ_WEB_LIBS}/include/SDL2)
+foreach(lib SDL2_mixer SDL2_image SDL2_ttf freetype SDL2)
+  find_library(KZ_WEB_LIB_${lib} NAMES ${lib} PATHS ${KZ_WEB_LIBS}/lib NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+  target_link_libraries(kz_sdl INTERFACE ${KZ_WEB_LIB_${lib}})
+endforeach()
+
+# nlohmann/json is header-only: the system's copy, without the rest of the system's headers.
+find_path(KZ_JSON_INCLUDE nlohmann/json.hpp PATHS /usr/include NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+set(KZ_JSON_ONLY ${CMAKE_BINARY_DIR}/json-include)
+file(MAKE_DIRECTORY ${KZ_JSON_ONLY})
+file(CREATE_LINK ${KZ_JSON_INCLUDE}/nlohmann ${KZ_JSON_ONLY}/nlohmann SYMBOLIC)
+add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
+target_include_directories(nlohmann_json::nlohmann_json INTERFACE ${KZ_JSON_ONLY})
+
+# The page, its manifest and service worker, the game's .js, .wasm and packed
+# assets, and the icons, in one folder.
+# SDL built outside emscripten's ports calls these from JavaScript; read from
+# a file, as no build tool passes their dollar signs on unchanged.
+file(WRITE ${CMAKE_BINARY_DIR}/sdl-library-functions.json "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
+
+function(kz_web_site target)
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KZ_WEB_SITE} SUFFIX .js)
+  target_link_options(${target} PRIVATE
+    -sENVIRONMENT=web
+    -sALLOW_MEMORY_GROWTH=1
+    -sINITIAL_MEMORY=67108864
+    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/sdl-library-functions.json"
+    "-sEXPORTED_RUNTIME_METHODS=[\"UTF8ToString\"]"
+    "-sEXPORTED_FUNCTIONS=[\"_main\",\"_malloc\",\"_free\"]"
+    -lidbfs.js
+    --preload-file ${KZ_WEB_ASSETS}@/assets
+    --exclude-file *.stamp)
+  file(GLOB_RECURSE page CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${KZ_WEB_ASSETS}/images)
+  # Assembled after every build: the page changing needs no new link.
+  add_custom_target(kz_web_page ALL
+    COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR}/web -DSITE=${KZ_WEB_SITE} -DICONS=${KZ_WEB_ICONS}
+            -DNAME=${target} -DVERSION=${PROJECT_VERSION} -P ${CMAKE_SOURCE_DIR}/cmake/web_site.cmake
+    DEPENDS ${target} ${page} ${CMAKE_SOURCE_DIR}/cmake/web_site.cmake
+    VERBATIM)
+endfunction()

@@ -1,0 +1,261 @@
+#include "engine/browser.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+
+#include "engine/app.h"
+#include "engine/log.h"
+#include "engine/textfield.h"
+
+// ---------------------------------------------------------------- JavaScript
+
+// The data directory lives in memory and is copied to IndexedDB after each
+// save; one copy runs at a time, and a save during one asks for another.
+EM_JS(void, kz_mount_storage, (const char* dir), {
+  var path = UTF8ToString(dir);
+  var state = Module.kzStorage = {ready: false, refused: false, busy: false, again: false};
+  var refuse = function(why) {
+    state.refused = true;
+    state.ready = true;
+    console.warn('Saves are kept only while this page is open: the browser refuses storage (' + why + ')');
+  };
+  try {
+    FS.mkdirTree(path);
+    FS.mount(IDBFS, {}, path);
+  } catch (e) {
+    return refuse(e);
+  }
+  FS.syncfs(true, function(err) {
+    if (err) return refuse(err);
+    state.ready = true;
+  });
+});
+
+EM_JS(int, kz_storage_ready, (), { return Module.kzStorage && Module.kzStorage.ready ? 1 : 0; });
+EM_JS(int, kz_storage_refused, (), { return Module.kzStorage && Module.kzStorage.refused ? 1 : 0; });
+
+EM_JS(void, kz_flush_storage, (), {
+  var state = Module.kzStorage;
+  if (!state || !state.ready || state.refused) return;
+  if (state.busy) {
+    state.again = true;
+    return;
+  }
+  state.busy = true;
+  var done = function(err) {
+    if (err && !state.warned) {
+      state.warned = true;
+      console.warn('A save could not be copied to the browser storage: ' + err);
+    }
+    if (state.again) {
+      state.again = false;
+      FS.syncfs(false, done);
+    } else {
+      state.busy = false;
+    }
+  };
+  FS.syncfs(false, done);
+});
+
+// The hidden input the phone's keyboard types into. Its text mirrors the
+// focused field's: every change is handed over, and what the field kept
+// (it may undo an edit) is put back. Return and backspace stay with the
+// input, so the canvas's own key handling never sees them twice.
+EM_JS(void, kz_show_keyboard, (const char* text), {
+  var input = document.getElementById('kz-text');
+  if (!input) {
+    input = document.createElement('input');
+    input.id = 'kz-text';
+    input.type = 'text';
+    input.autocomplete = 'off';
+    input.spellcheck = false;
+    input.setAttribute('autocapitalize', 'off');
+    input.setAttribute('autocorrect', 'off');
+    input.setAttribute('enterkeyhint', 'done');
+    input.setAttribute('aria-label', 'Name');
+    input.style.cssText = 'position:fixed;left:0;top:0;width:1px;height:1px;opacity:0;border:0;padding:0;font-size:16px;';
+    input.addEventListener('input', function() {
+      var value = input.value;
+      var size = lengthBytesUTF8(value) + 1;
+      var buffer = _malloc(size);
+      stringToUTF8(value, buffer, size);
+      var kept = UTF8ToString(_kz_browser_text_edit(buffer));
+      _free(buffer);
+      if (kept !== input.value) input.value = kept;
+    });
+    var keepHere = function(e) {
+      if (e.key === 'Enter' || e.key === 'Backspace') e.stopPropagation();
+    };
+    input.addEventListener('keydown', function(e) {
+      keepHere(e);
+      if (e.key === 'Enter') {
+        e.preventDefault();
+        _kz_browser_text_submit();
+      }
+    });
+    input.addEventListener('keypress', keepHere);
+    input.addEventListener('keyup', keepHere);
+    document.body.appendChild(input);
+  }
+  Module.kzKeyboardWanted = true;
+  input.value = UTF8ToString(text);
+  input.focus({preventScroll: true});
+  input.setSelectionRange(input.value.length, input.value.length);
+});
+
+EM_JS(void, kz_hide_keyboard, (), {
+  Module.kzKeyboardWanted = false;
+  var input = document.getElementById('kz-text');
+  if (input) input.blur();
+});
+
+EM_JS(void, kz_raise_keyboard, (), {
+  var input = document.getElementById('kz-text');
+  if (Module.kzKeyboardWanted && input && document.activeElement !== input) input.focus({preventScroll: true});
+});
+
+// The page listens to device motion from its first moment (kzMotion), so
+// that by the time the game starts it knows whether a sensor is there.
+EM_JS(int, kz_has_motion, (), { return window.kzMotion && window.kzMotion.has ? 1 : 0; });
+EM_JS(int, kz_motion_readings, (), { return window.kzMotion ? window.kzMotion.readings : 0; });
+EM_JS(double, kz_motion_gx, (), { return window.kzMotion ? window.kzMotion.gx : 0; });
+
+EM_JS(void, kz_open_tab, (const char* url), { window.open(UTF8ToString(url), '_blank', 'noopener'); });
+
+EM_JS(void, kz_tell_on_page, (const char* text), {
+  var message = UTF8ToString(text);
+  if (typeof Module.kzTell === 'function') Module.kzTell(message);
+});
+
+namespace engine::browser {
+
+namespace {
+
+PageEvents& events() {
+  static PageEvents e;
+  return e;
+}
+
+std::function<bool()>& frameFunction() {
+  static std::function<bool()> fn;
+  return fn;
+}
+
+// Content coordinates of a point on the canvas, letterboxed as it is drawn.
+void toContent(double cssX, double cssY, double& x, double& y) {
+  double width = 0, height = 0;
+  emscripten_get_element_css_size("#canvas", &width, &height);
+  double scale = std::min(width / kContentWidth, height / kContentHeight);
+  if (scale <= 0) scale = 1;
+  x = (cssX - (width - kContentWidth * scale) / 2) / scale;
+  y = (cssY - (height - kContentHeight * scale) / 2) / scale;
+}
+
+EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void*) {
+  if (!events().touch) return EM_FALSE;
+  TouchPhase phase = type == EMSCRIPTEN_EVENT_TOUCHSTART ? TouchPhase::began
+                     : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? TouchPhase::moved
+                     : type == EMSCRIPTEN_EVENT_TOUCHEND  ? TouchPhase::ended
+                                                          : TouchPhase::cancelled;
+  for (int i = 0; i < e->numTouches; ++i) {
+    const auto& t = e->touches[i];
+    if (!t.isChanged) continue;
+    double x, y;
+    toContent(t.targetX, t.targetY, x, y);
+    events().touch(phase, t.identifier, x, y);
+  }
+  // Handled here: the browser neither scrolls nor sends the touch again as a mouse click.
+  return EM_TRUE;
+}
+
+EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+  if (events().visibility) events().visibility(e->hidden);
+  return EM_FALSE;
+}
+
+void frameTick() {
+  if (frameFunction() && !frameFunction()()) emscripten_cancel_main_loop();
+}
+
+}  // namespace
+
+void mountStorage(const std::filesystem::path& dir) { kz_mount_storage(dir.c_str()); }
+
+bool storageReady() {
+  if (!kz_storage_ready()) return false;
+  static bool told = false;
+  if (kz_storage_refused() && !told) {
+    told = true;
+    log("ERROR: the browser refuses to keep saves; this game's progress lasts only while the page is open");
+    tellOnPage("This browser does not let the game keep its save: progress lasts only while this page is open.");
+  }
+  return true;
+}
+
+void flushStorage() { kz_flush_storage(); }
+
+void listen(PageEvents e) {
+  events() = std::move(e);
+  emscripten_set_touchstart_callback("#canvas", nullptr, EM_TRUE, onTouch);
+  emscripten_set_touchmove_callback("#canvas", nullptr, EM_TRUE, onTouch);
+  emscripten_set_touchend_callback("#canvas", nullptr, EM_TRUE, onTouch);
+  emscripten_set_touchcancel_callback("#canvas", nullptr, EM_TRUE, onTouch);
+  emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
+}
+
+void showKeyboard(const std::string& text) { kz_show_keyboard(text.c_str()); }
+void hideKeyboard() { kz_hide_keyboard(); }
+void raiseKeyboardIfWanted() { kz_raise_keyboard(); }
+
+bool hasMotionSensor() { return kz_has_motion() != 0; }
+
+std::optional<double> newestTilt() {
+  if (kz_motion_readings() == 0) return std::nullopt;
+  return kz_motion_gx();
+}
+
+void openInNewTab(const std::string& url) { kz_open_tab(url.c_str()); }
+
+void tellOnPage(const std::string& text) { kz_tell_on_page(text.c_str()); }
+
+void runFrames(std::function<bool()> frame) {
+  frameFunction() = std::move(frame);
+  emscripten_set_main_loop(frameTick, 0, EM_TRUE);
+}
+
+}  // namespace engine::browser
+
+// ---------------------------------------------------------------- Called from the page
+
+namespace {
+
+bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+}  // namespace
+
+// The hidden input's text changed to `value`: the field takes the same change
+// as backspaces (to where the two part) and typed text. Returns what the field kept.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* kz_browser_text_edit(const char* value) {
+  static std::string kept;
+  auto field = engine::focusedTextField();
+  if (!field) return "";
+  const std::string now = value;
+  const std::string old = field->text();
+  size_t common = 0;
+  while (common < old.size() && common < now.size() && old[common] == now[common]) ++common;
+  while (common > 0 && common < old.size() && isContinuationByte(old[common])) --common;
+  while (field->focused() && field->text().size() > common) {
+    size_t before = field->text().size();
+    field->backspace();
+    if (field->text().size() >= before) break;
+  }
+  if (field->focused() && now.size() > common) field->type(now.substr(common));
+  kept = field->text();
+  return kept.c_str();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void kz_browser_text_submit() {
+  if (auto field = engine::focusedTextField()) field->submit();
+}

@@ -1,0 +1,60 @@
+#pragma once
+// The browser's side of the platform, built only for the web: the data
+// directory kept in IndexedDB, the page's touches and visibility, the
+// on-screen keyboard through a hidden text input, device motion, new tabs.
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "engine/display.h"
+
+namespace engine::browser {
+
+// Mounts `dir` on the browser's lasting storage and starts reading what it
+// kept there; storageReady() tells when that is done. A browser that refuses
+// storage (private modes) leaves the directory in memory only: the page
+// says so once and it is logged.
+void mountStorage(const std::filesystem::path& dir);
+bool storageReady();
+// Copies the data directory to lasting storage; called after every save.
+void flushStorage();
+
+struct PageEvents {
+  // A touch on the canvas, in content coordinates, with the browser's own id.
+  std::function<void(TouchPhase phase, long touchId, double x, double y)> touch;
+  // The page was hidden (another app, a locked phone, another tab) or shown again.
+  std::function<void(bool hidden)> visibility;
+};
+// Listens to the page. Touches are handled as they happen, inside the
+// browser's event, so that what a tap opens (the keyboard) counts as the
+// player's own doing.
+void listen(PageEvents events);
+
+// The on-screen keyboard: a hidden text input holding the focused field's
+// text. Typing, backspace and return on it reach the field as the desktop's keys do.
+void showKeyboard(const std::string& text);
+void hideKeyboard();
+// Raises the keyboard again for a focused field, inside a touch (a browser
+// opens it only then).
+void raiseKeyboardIfWanted();
+
+// Device motion: whether the browser has a motion sensor, and the newest
+// reading's sideways gravity in g (the desktop's sign: positive to the
+// right), none before the first.
+bool hasMotionSensor();
+std::optional<double> newestTilt();
+
+// Opens a web address in a new tab.
+void openInNewTab(const std::string& url);
+
+// Says something to the player on the page, outside the game's picture.
+void tellOnPage(const std::string& text);
+
+// Runs `frame` once per animation frame of the page until it returns false.
+// Never returns: what the callers made on the stack (main's game and its
+// hooks) stays as long as the page does.
+void runFrames(std::function<bool()> frame);
+
+}  // namespace engine::browser

@@ -1,0 +1,473 @@
+#!/usr/bin/python3
+"""The web build in a real browser: headless Chromium emulating a phone (a
+412 x 915 viewport at pixel ratio 2.625, touch on), driven through the
+DevTools protocol's own touch, key and text events, as a player's fingers
+would. The cases below run in order on one browser profile, each from where
+the last one left off.
+
+    browser_test.py SITE                 # the cases; exit status 1 on a failure
+    browser_test.py SITE --measure       # the budgets: download size, time to title, bench fps
+
+Chromium comes from PATH, or from the environment variable KZ_CHROMIUM.
+"""
+
+import base64
+import gzip
+import http.server
+import json
+import os
+import shutil
+import statistics
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import urllib.request
+import zlib
+
+import websocket
+
+VIEWPORT = {"width": 412, "height": 915, "deviceScaleFactor": 2.625, "mobile": True}
+GRAVITY = 9.80665
+
+
+# ---------------------------------------------------------------- The site, served on the loopback address
+
+class Site:
+    """Serves a folder on 127.0.0.1 until stopped; stopping it is the network going away."""
+
+    def __init__(self, folder, port=0):
+        handler = lambda *a, **k: QuietHandler(*a, directory=folder, **k)
+        self.server = QuietServer(("127.0.0.1", port), handler)
+        self.port = self.server.server_address[1]
+        self.url = "http://127.0.0.1:%d/" % self.port
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+
+    def stop(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+
+class QuietServer(http.server.ThreadingHTTPServer):
+    def handle_error(self, request, client_address):
+        pass  # a browser dropping a connection it no longer needs
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
+                      ".wasm": "application/wasm", ".webmanifest": "application/manifest+json",
+                      ".js": "text/javascript"}
+
+    def log_message(self, *args):
+        pass
+
+
+# ---------------------------------------------------------------- Chromium through the DevTools protocol
+
+def chromium_path():
+    path = os.environ.get("KZ_CHROMIUM") or shutil.which("chromium") or shutil.which("chromium-browser")
+    if not path:
+        sys.exit("no Chromium: install Debian's chromium (scripts/deps) or name it in KZ_CHROMIUM")
+    return path
+
+
+class Browser:
+    """One headless Chromium with a fresh profile, and its one page."""
+
+    def __init__(self):
+        self.profile = tempfile.mkdtemp(prefix="kz-chromium-")
+        flags = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                 "--user-data-dir=" + self.profile, "--remote-debugging-port=0", "about:blank"]
+        if os.geteuid() == 0:
+            flags.insert(0, "--no-sandbox")  # Chromium's sandbox refuses to run as root
+        self.process = subprocess.Popen([chromium_path()] + flags, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+        port_file = os.path.join(self.profile, "DevToolsActivePort")
+        deadline = time.time() + 30
+        while not (os.path.exists(port_file) and open(port_file).read().count("\n") >= 1):
+            if time.time() > deadline or self.process.poll() is not None:
+                raise RuntimeError("Chromium did not start")
+            time.sleep(0.05)
+        port = int(open(port_file).read().split("\n")[0])
+        pages = json.load(urllib.request.urlopen("http://127.0.0.1:%d/json/list" % port))
+        page = next(p for p in pages if p["type"] == "page")
+        self.ws = websocket.create_connection(page["webSocketDebuggerUrl"], timeout=60, suppress_origin=True)
+        self.next_id = 0
+        self.events = []
+        self.console = []  # (level, text) of everything the page said
+        for domain in ("Page", "Runtime", "Log", "Network"):
+            self.send(domain + ".enable")
+        self.send("Emulation.setDeviceMetricsOverride", **VIEWPORT)
+        self.send("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+        # A motion sensor that reads what the test says (accelerationIncludingGravity).
+        self.send("Emulation.setSensorOverrideEnabled", enabled=True, type="accelerometer")
+        self.tilt(0)
+
+    def close(self):
+        try:
+            self.ws.close()
+        finally:
+            self.process.terminate()
+            self.process.wait(10)
+            shutil.rmtree(self.profile, ignore_errors=True)
+
+    def send(self, method, **params):
+        self.next_id += 1
+        self.ws.send(json.dumps({"id": self.next_id, "method": method, "params": params}))
+        while True:
+            message = json.loads(self.ws.recv())
+            if message.get("id") == self.next_id:
+                if "error" in message:
+                    raise RuntimeError("%s: %s" % (method, message["error"]))
+                return message.get("result", {})
+            self.note(message)
+
+    def note(self, message):
+        method, params = message.get("method"), message.get("params", {})
+        if method == "Runtime.consoleAPICalled":
+            text = " ".join(str(a.get("value", a.get("description", ""))) for a in params.get("args", []))
+            self.console.append((params["type"], text))
+        elif method == "Runtime.exceptionThrown":
+            details = params["exceptionDetails"]
+            self.console.append(("error", details.get("exception", {}).get("description", details["text"])))
+        elif method == "Log.entryAdded":
+            entry = params["entry"]
+            self.console.append((entry["level"], entry["text"] + " " + entry.get("url", "")))
+        self.events.append(message)
+
+    def eval(self, expression):
+        result = self.send("Runtime.evaluate", expression=expression, returnByValue=True, awaitPromise=True)
+        if "exceptionDetails" in result:
+            raise RuntimeError("%s: %s" % (expression, result["exceptionDetails"]))
+        return result["result"].get("value")
+
+    def pump(self, seconds):
+        """Lets the page run, noting what it says."""
+        end = time.time() + seconds
+        self.ws.settimeout(0.05)
+        try:
+            while time.time() < end:
+                try:
+                    self.note(json.loads(self.ws.recv()))
+                except websocket.WebSocketTimeoutException:
+                    pass
+        finally:
+            self.ws.settimeout(60)
+
+    def navigate(self, url):
+        self.send("Page.navigate", url=url)
+
+    def reload(self):
+        """Reloads, and waits until the old page is gone (its state must not answer for the new one)."""
+        self.eval("window.kzLeaving = true")
+        self.send("Page.reload", ignoreCache=False)
+        deadline = time.time() + 30
+        while self.eval_or_none("window.kzLeaving === true") is not False:
+            if time.time() > deadline:
+                raise AssertionError("the page did not reload")
+            self.pump(0.05)
+
+    def eval_or_none(self, expression):
+        try:
+            return self.eval(expression)
+        except RuntimeError:  # between two pages
+            return None
+
+    def dump(self):
+        return self.eval_or_none("typeof kzDump === 'function' ? kzDump() : {}") or {}
+
+    def wait_for(self, what, test, seconds=20):
+        """Polls the game's dump until `test` holds; returns the dump."""
+        deadline = time.time() + seconds
+        while True:
+            state = self.dump()
+            if test(state):
+                return state
+            if time.time() > deadline:
+                raise AssertionError("timed out waiting for %s; stage %s" % (what, state.get("stage")))
+            self.pump(0.1)
+
+    # Input, as a finger and a keyboard give it.
+
+    def page_point(self, x, y):
+        """A content point (1080 x 1920, letterboxed in the canvas) in the page's CSS pixels."""
+        box = self.eval("(() => { const r = document.getElementById('canvas').getBoundingClientRect();"
+                        " return [r.left, r.top, r.width, r.height]; })()")
+        scale = min(box[2] / 1080, box[3] / 1920)
+        return (box[0] + (box[2] - 1080 * scale) / 2 + x * scale,
+                box[1] + (box[3] - 1920 * scale) / 2 + y * scale)
+
+    def touch(self, kind, x, y, finger=1):
+        px, py = self.page_point(x, y)
+        points = [] if kind == "touchEnd" else [{"x": px, "y": py, "id": finger}]
+        self.send("Input.dispatchTouchEvent", type=kind, touchPoints=points)
+
+    def tap(self, x, y):
+        self.touch("touchStart", x, y)
+        self.touch("touchEnd", x, y)
+
+    def tap_named(self, name, seconds=10):
+        """Taps the front-most shown object of that name, once it is there."""
+        state = self.wait_for(name, lambda s: named(s, name), seconds)
+        target = named(state, name)
+        self.tap(target["x"], target["y"])
+
+    def key(self, key, code, keycode):
+        for kind in ("rawKeyDown", "keyUp"):
+            self.send("Input.dispatchKeyEvent", type=kind, key=key, code=code,
+                      windowsVirtualKeyCode=keycode, nativeVirtualKeyCode=keycode)
+
+    def type_text(self, text):
+        self.send("Input.insertText", text=text)
+
+    def tilt(self, gx):
+        """A sideways gravity of gx g (positive: the right edge down), as the sensor reads it."""
+        reading = {"xyz": {"x": -gx * GRAVITY, "y": 0.0, "z": GRAVITY}}
+        self.send("Emulation.setSensorOverrideReadings", type="accelerometer", reading=reading)
+
+    def hide_page(self, hidden):
+        """Another tab in front hides the page, as switching apps does on a phone."""
+        if hidden:
+            self.other = self.send("Target.createTarget", url="about:blank", background=False)["targetId"]
+        else:
+            self.send("Target.closeTarget", targetId=self.other)
+            self.send("Page.bringToFront")
+
+    def screenshot(self):
+        return base64.b64decode(self.send("Page.captureScreenshot", format="png")["data"])
+
+
+def named(state, name):
+    """The front-most shown object of that name in a dump, or None."""
+    found = [o for o in state.get("objects", []) if o.get("name") == name and "x" in o and o.get("alpha", 0) > 0]
+    return found[-1] if found else None
+
+
+def png_colours(png):
+    """How many distinct colours an 8-bit RGB(A) PNG shows (a blank page shows one)."""
+    assert png[:8] == b"\x89PNG\r\n\x1a\n"
+    pos, chunks, header = 8, [], None
+    while pos < len(png):
+        size, kind = struct.unpack(">I4s", png[pos:pos + 8])
+        body = png[pos + 8:pos + 8 + size]
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            chunks.append(body)
+        pos += 12 + size
+    width, height, depth, colour_type = header[:4]
+    assert depth == 8 and colour_type in (2, 6), "unexpected PNG format"
+    channels = 3 if colour_type == 2 else 4
+    raw = zlib.decompress(b"".join(chunks))
+    stride = width * channels
+    previous = bytearray(stride)
+    colours = set()
+    for row in range(height):
+        start = row * (stride + 1)
+        kind, line = raw[start], bytearray(raw[start + 1:start + 1 + stride])
+        for i in range(stride):
+            left = line[i - channels] if i >= channels else 0
+            up, corner = previous[i], previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 255
+            elif kind == 2:
+                line[i] = (line[i] + up) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 255
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
+        previous = line
+        if row % 8 == 0:
+            for i in range(0, stride, channels * 8):
+                colours.add(bytes(line[i:i + 3]))
+    return len(colours)
+
+
+# ---------------------------------------------------------------- The cases
+
+def title_is_drawn(b, site):
+    b.navigate(site.url)
+    state = b.wait_for("the title screen", lambda s: s.get("stage") == "mainmenu" and named(s, "playButton"), 60)
+    b.pump(0.5)
+    colours = png_colours(b.screenshot())
+    assert colours > 50, "the screenshot shows %d colours: blank" % colours
+    assert state["data"]["playerName"] == "PLAYER"
+
+
+def touch_on_play_opens_the_hub(b, site):
+    b.tap_named("playButton")
+    b.wait_for("the hub", lambda s: s.get("stage") == "panel" and named(s, "characterName"))
+
+
+def typed_name_is_saved_and_survives_a_reload(b, site):
+    # A new player's hub opens the name field; a tap on it raises the keyboard.
+    b.tap_named("nameField")
+    assert b.eval("document.activeElement && document.activeElement.id") == "kz-text", "no keyboard"
+    for _ in range(6):
+        b.key("Backspace", "Backspace", 8)
+    b.type_text("Ayşe")
+    b.key("Enter", "Enter", 13)
+    b.wait_for("the name", lambda s: s["data"]["playerName"] == "Ayşe" and not named(s, "nameField"))
+    b.pump(1)  # the save's copy to IndexedDB
+    b.reload()
+    state = b.wait_for("the title after a reload", lambda s: s.get("stage") == "mainmenu", 60)
+    assert state["data"]["playerName"] == "Ayşe", state["data"]["playerName"]
+
+
+def start_a_fight(b):
+    b.tap_named("playButton")
+    b.tap_named("continueButton")
+    b.tap_named("platform1")
+    b.tap_named("wave1")
+    b.wait_for("the fight", lambda s: s.get("stage") == "fight", 30)
+
+
+def hidden_page_pauses_the_fight_and_saves(b, site):
+    start_a_fight(b)
+    saves = len([1 for level, text in b.console if "Database saved!" in text])
+    b.hide_page(True)
+    b.pump(0.5)
+    assert b.eval("document.visibilityState") == "hidden", "the page is still shown"
+    b.hide_page(False)
+    b.wait_for("the paused fight's hub", lambda s: s.get("stage") == "panel" and not s.get("over")
+               and named(s, "continueButton"))
+    assert len([1 for level, text in b.console if "Database saved!" in text]) > saves, "no save when hidden"
+
+
+def tilt_moves_the_player(b, site):
+    b.tap_named("settingsButton")
+    b.tap_named("tiltRadio")
+    b.wait_for("the tilt controller", lambda s: s["data"]["controller"] == "tilt")
+    b.tap_named("closeButton")
+    b.tap_named("continueButton")
+    state = b.wait_for("the fight again", lambda s: s.get("stage") == "fight")
+    start = state["player"]["x"]
+    b.tilt(0.5)
+    moved = b.wait_for("the player moving right", lambda s: s["player"]["x"] > start + 100, 10)
+    b.tilt(-0.5)
+    b.wait_for("the player moving left", lambda s: s["player"]["x"] < moved["player"]["x"] - 100, 10)
+    b.tilt(0)
+
+
+def starts_offline_after_one_visit(b, site):
+    b.wait_for("the service worker", lambda s: b.eval("!!navigator.serviceWorker.controller"), 30)
+    site.stop()
+    b.reload()
+    b.wait_for("the title with the network off", lambda s: s.get("stage") == "mainmenu", 60)
+
+
+def refused_storage_still_plays(b, site):
+    b.send("Page.addScriptToEvaluateOnNewDocument",
+           source="Object.defineProperty(window, 'indexedDB', {get() { throw new DOMException("
+                  "'The user denied permission to access the database.', 'SecurityError'); }});")
+    b.reload()
+    state = b.wait_for("the title without storage", lambda s: s.get("stage") == "mainmenu", 60)
+    assert state["data"]["playerName"] == "PLAYER", "a save was read that the browser refused to keep"
+    notice = b.eval("document.getElementById('notice').textContent")
+    assert "save" in notice, "the page did not say so: %r" % notice
+    warned = [t for level, t in b.console if "refuses storage" in t]
+    assert len(warned) == 1, warned
+
+
+CASES = [
+    ("the title screen is drawn", title_is_drawn),
+    ("a touch on PLAY opens the hub", touch_on_play_opens_the_hub),
+    ("a typed name is saved and still there after a reload", typed_name_is_saved_and_survives_a_reload),
+    ("a hidden page pauses a fight and saves", hidden_page_pauses_the_fight_and_saves),
+    ("a device-motion reading moves the player under the tilt controller", tilt_moves_the_player),
+    ("with the network off a reload still starts the game", starts_offline_after_one_visit),
+    ("a browser that refuses storage still plays, and says so once", refused_storage_still_plays),
+]
+
+# What the browser may say that is not the game's fault: the software WebGL's notes.
+HARMLESS = ("GPU stall due to ReadPixels", "Automatic fallback to software WebGL")
+
+
+def run_cases(folder):
+    site = Site(folder)
+    browser = Browser()
+    failures = 0
+    try:
+        for title, case in CASES:
+            started = time.time()
+            try:
+                case(browser, site)
+                print("ok    %-70s %5.1f s" % (title, time.time() - started), flush=True)
+            except Exception as e:  # one failed case is reported, and the rest are not worth running
+                print("FAIL  %s: %s" % (title, e), flush=True)
+                print("  the page's last words:\n    " + "\n    ".join(
+                    "%s: %s" % line for line in browser.console[-30:]), flush=True)
+                failures += 1
+                break
+        errors = [t for level, t in browser.console if level == "error" and not any(h in t for h in HARMLESS)]
+        if errors:
+            failures += 1
+            print("FAIL  no error reaches the console:\n  " + "\n  ".join(errors))
+        else:
+            print("ok    no error reaches the console")
+    finally:
+        browser.close()
+        site.stop() if site.server.socket.fileno() >= 0 else None
+    return 1 if failures else 0
+
+
+# ---------------------------------------------------------------- The budgets
+
+def first_visit_bytes(folder):
+    """Everything a first visit downloads, compressed as a server would send it (gzip)."""
+    total = 0
+    for name in sorted(os.listdir(folder)) + ["icons/" + i for i in os.listdir(os.path.join(folder, "icons"))]:
+        path = os.path.join(folder, name)
+        if os.path.isfile(path):
+            total += len(gzip.compress(open(path, "rb").read(), 6))
+    return total
+
+
+def seconds_to_title(folder):
+    """From navigation to the title screen drawn, in a fresh profile (nothing kept)."""
+    site, browser = Site(folder), Browser()
+    try:
+        browser.navigate(site.url)
+        browser.wait_for("the title", lambda s: s.get("stage") == "mainmenu", 60)
+        return browser.eval("performance.now()") / 1000
+    finally:
+        browser.close()
+        site.stop()
+
+
+def bench(folder, scene):
+    site, browser = Site(folder), Browser()
+    try:
+        browser.navigate(site.url + "?bench=" + scene)
+        deadline = time.time() + 300
+        while time.time() < deadline:
+            lines = [t for level, t in browser.console if t.startswith("{\"scene\"")]
+            if lines:
+                return json.loads(lines[-1])
+            browser.pump(0.5)
+        raise AssertionError("the %s bench printed nothing" % scene)
+    finally:
+        browser.close()
+        site.stop()
+
+
+def measure(folder):
+    print("first visit, compressed: %.1f MB" % (first_visit_bytes(folder) / 1e6))
+    times = sorted(seconds_to_title(folder) for _ in range(5))
+    print("navigation to title: min %.2f s, median %.2f s, max %.2f s" % (times[0], statistics.median(times), times[-1]))
+    for scene in ("wave", "spells"):
+        print(json.dumps(bench(folder, scene)))
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    site_folder = sys.argv[1]
+    if not os.path.isfile(os.path.join(site_folder, "index.html")):
+        sys.exit("no site in %s: build it with scripts/web" % site_folder)
+    sys.exit(measure(site_folder) if "--measure" in sys.argv else run_cases(site_folder))

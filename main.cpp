@@ -54,10 +54,10 @@ int main(int argc, char** argv) {
       bench.sizeGiven = true;
     }
     bench.screenshotFile = options.screenshotFile;
-    int status = kz::runBench(*game, scene, bench);
-    game.reset();
-    if (options.dataDir.empty()) std::filesystem::remove_all(dir);
-    return status;
+    return kz::runBench(*game, scene, bench, [dir, ownDir = options.dataDir.empty()] {
+      game.reset();
+      if (ownDir) std::filesystem::remove_all(dir);
+    });
   };
   hooks.focusLost = [] {
     if (game) game->pause();

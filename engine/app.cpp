@@ -13,6 +13,7 @@
 #include <map>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -21,6 +22,7 @@
 #include "engine/assets.h"
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include "engine/browser.h"
 #endif
@@ -272,6 +274,13 @@ namespace {
 // A touch that ends this near where it began (content units) is also a tap.
 constexpr double kTapSlop = 40;
 
+// A page's bench draws on the page, where its frame rate is seen; a program's, offscreen.
+#ifdef __EMSCRIPTEN__
+constexpr bool kBenchOnScreen = true;
+#else
+constexpr bool kBenchOnScreen = false;
+#endif
+
 class App {
  public:
   App(const AppOptions& options, const GameHooks& hooks) : o_(options), hooks_(hooks), rt_(options.seed) {}
@@ -287,6 +296,8 @@ class App {
   // Everything before the first frame: the script, the window, the sound, a
   // bench. -1 when the frames may begin, else the exit status.
   int prepare();
+  // Draws the stage in the window (or on the page's canvas).
+  void drawWindow();
 
  private:
   void startGame();
@@ -597,9 +608,10 @@ int App::prepare() {
     }
     script_ = std::move(parsed.commands);
   }
-  headless_ = o_.headless || !o_.benchScene.empty();
+  const bool bench = !o_.benchScene.empty();
+  headless_ = o_.headless || (bench && !kBenchOnScreen);
+  if (headless_ || bench) rt_.useVirtualClock(true);  // a bench plays the same frames on any machine
   if (headless_) {
-    rt_.useVirtualClock(true);
     rt_.system().setHasAccelerometer(true);  // scripts may send tilt samples
   } else if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || !openWindow()) {
     log("ERROR: no display; run with --headless");
@@ -633,10 +645,7 @@ bool App::frame() {
   rt_.step(frameMs);
   rt_.audio().update(rt_.now());
   rt_.ads().update(rt_.now());
-  if (!headless_ && !minimized_ && !inBackground_) {
-    window_.renderer().drawFrame(rt_.stage(), kClearColor);
-    window_.present();
-  }
+  if (!headless_ && !minimized_ && !inBackground_) drawWindow();
   runScript(frame_, false);
   rt_.flush();
   if (rt_.system().exitRequested()) answerExitRequest();
@@ -645,6 +654,11 @@ bool App::frame() {
     quit_ = true;
   }
   return !quit_ && (o_.frames < 0 || frame_ < o_.frames);
+}
+
+void App::drawWindow() {
+  window_.renderer().drawFrame(rt_.stage(), kClearColor);
+  window_.present();
 }
 
 void App::answerExitRequest() {
@@ -823,6 +837,53 @@ int runApp(int argc, char** argv, const GameHooks& hooks) {
   IMG_Quit();
   SDL_Quit();
   return status;
+#endif
+}
+
+
+
+bool benchDrawsOnPage() { return kBenchOnScreen; }
+
+double threadCpuMs() {
+  timespec t{};
+  if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) != 0) clock_gettime(CLOCK_MONOTONIC, &t);
+  return double(t.tv_sec) * 1000 + double(t.tv_nsec) / 1e6;
+}
+
+void runBenchFrames(int frames, std::function<void(int frame)> step, std::function<void(const BenchTimes&)> done) {
+#ifdef __EMSCRIPTEN__
+  struct Run {
+    int next = 0;
+    double lastStart = 0;
+    BenchTimes times;
+  };
+  auto run = std::make_shared<Run>();
+  emscripten_get_canvas_element_size("#canvas", &run->times.width, &run->times.height);
+  browser::runFrames([run, frames, step = std::move(step), done = std::move(done)] {
+    if (run->next >= frames) {
+      done(run->times);
+      return false;
+    }
+    double start = emscripten_get_now();
+    if (run->next > 0) run->times.frameMs.push_back(start - run->lastStart);
+    run->lastStart = start;
+    step(run->next++);
+    double drawStart = emscripten_get_now();
+    pageApp->drawWindow();
+    run->times.drawMs.push_back(emscripten_get_now() - drawStart);
+    return true;
+  });
+#else
+  BenchTimes times;
+  times.width = offscreen().width;
+  times.height = offscreen().height;
+  for (int i = 0; i < frames; ++i) {
+    step(i);
+    double drawStart = threadCpuMs();
+    drawOffscreen();
+    times.drawMs.push_back(threadCpuMs() - drawStart);
+  }
+  done(times);
 #endif
 }
 

@@ -89,6 +89,28 @@ bool saveScreenshot(const std::string& file);
 // Milliseconds since the process started.
 double msSinceStart();
 
+// What a benchmark's frames cost to draw, and, where a display paces them (a
+// browser's animation frames), the time from each frame to the next.
+struct BenchTimes {
+  int width = 0, height = 0;  // the picture drawn, in pixels
+  std::vector<double> drawMs;
+  std::vector<double> frameMs;  // empty where nothing paces the frames
+};
+
+// Runs `frames` frames of a benchmark: `step(i)` does frame i's work, then the
+// frame is drawn as the platform shows it (headless: on the offscreen
+// picture at its size, one frame after another; in a browser: on the page's
+// canvas, once per animation frame); `done` gets the times. In a browser it
+// never returns.
+void runBenchFrames(int frames, std::function<void(int frame)> step, std::function<void(const BenchTimes&)> done);
+// Whether a benchmark's frames are drawn on the page (a browser), at the
+// page's size, rather than offscreen at sizes of the benchmark's choosing.
+bool benchDrawsOnPage();
+
+// The time this thread has worked, in ms, so that other work on a busy
+// machine does not count; where the platform cannot tell (a browser), the time passed.
+double threadCpuMs();
+
 constexpr double kFrameMs = 1000.0 / 60.0;
 constexpr int kContentWidth = 1080;
 constexpr int kContentHeight = 1920;

@@ -4,9 +4,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <ctime>
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/app.h"
 #include "engine/emitter.h"
@@ -36,14 +39,6 @@ void count(const engine::DisplayObject& o, Counts& c) {
   if (auto* e = dynamic_cast<const engine::Emitter*>(&o)) c.particles += e->particleCount();
   if (o.isGroup())
     for (auto& child : static_cast<const engine::Group&>(o).children()) count(*child, c);
-}
-
-// The time this thread has worked, in ms: other work on a busy machine does
-// not count against the game.
-double threadMs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) * 1000 + double(t.tv_nsec) / 1e6;
 }
 
 // The memory the process holds now, in MiB.
@@ -124,32 +119,25 @@ void keepSpellsGoing(Entities& world, int frame) {
 }
 
 struct Figures {
-  std::vector<double> logic, draw;
+  std::vector<double> logic;
   Counts peak;
   double sceneMiB = 0;  // the most the scene itself held, start-up aside
 };
 
-Figures play(Entities& world, bool spells, int frames) {
+// One frame of the scene's logic, timed.
+void playFrame(Entities& world, bool spells, int frame, Figures& f) {
   auto& rt = engine::runtime();
-  Figures f;
-  for (int i = 0; i < frames; ++i) {
-    rt.advanceClock(engine::kFrameMs);
-    auto t0 = threadMs();
-    if (spells) keepSpellsGoing(world, i);
-    keepEveryoneAlive(world);
-    rt.step(engine::kFrameMs);
-    rt.flush();
-    auto t1 = threadMs();
-    engine::drawOffscreen();
-    auto t2 = threadMs();
-    f.logic.push_back(t1 - t0);
-    f.draw.push_back(t2 - t1);
-    if (i % 60 == 0) f.sceneMiB = std::max(f.sceneMiB, residentMiB());
-    Counts now;
-    count(rt.stage(), now);
-    if (now.objects + now.particles > f.peak.objects + f.peak.particles) f.peak = now;
-  }
-  return f;
+  rt.advanceClock(engine::kFrameMs);
+  auto t0 = engine::threadCpuMs();
+  if (spells) keepSpellsGoing(world, frame);
+  keepEveryoneAlive(world);
+  rt.step(engine::kFrameMs);
+  rt.flush();
+  f.logic.push_back(engine::threadCpuMs() - t0);
+  if (frame % 60 == 0) f.sceneMiB = std::max(f.sceneMiB, residentMiB());
+  Counts now;
+  count(rt.stage(), now);
+  if (now.objects + now.particles > f.peak.objects + f.peak.particles) f.peak = now;
 }
 
 double peakMiB() {
@@ -173,10 +161,57 @@ int benchStartup(const BenchOptions& options) {
   return 0;
 }
 
+struct Run {
+  Entities& world;
+  std::string scene;
+  bool spells;
+  BenchOptions options;
+  std::vector<std::pair<int, int>> sizes;
+  std::function<void()> finished;
+};
+
+// Plays the scene at the size of that number and then at the ones after it,
+// one JSON line each; then keeps the last frame if asked and says it is done.
+void playFrom(const std::shared_ptr<Run>& run, size_t index) {
+  if (index == run->sizes.size()) {
+    if (!run->options.screenshotFile.empty()) engine::saveScreenshot(run->options.screenshotFile);  // at the last size
+    if (run->finished) run->finished();
+    return;
+  }
+  engine::setOffscreenSize(run->sizes[index].first, run->sizes[index].second);
+  auto f = std::make_shared<Figures>();
+  auto step = [run, f](int frame) { playFrame(run->world, run->spells, frame, *f); };
+  auto report = [run, f, index](const engine::BenchTimes& times) {
+    // Where a display paces the frames (a browser), how many it shows a second:
+    // the median, and the 1 % low (the rate of the slowest frame in a hundred).
+    std::string rate;
+    if (!times.frameMs.empty()) {
+      char text[96];
+      std::snprintf(text, sizeof text, ", \"fps_median\": %.1f, \"fps_1pct_low\": %.1f",
+                    1000 / percentile(times.frameMs, 0.5), 1000 / percentile(times.frameMs, 0.99));
+      rate = text;
+    }
+    std::printf(
+        "{\"scene\": \"%s\", \"view\": \"%dx%d\", \"frames\": %d, \"logic_ms_p50\": %.3f, \"logic_ms_p99\": %.3f, "
+        "\"draw_ms_p50\": %.3f, \"draw_ms_p99\": %.3f, \"objects\": %zu, \"particles\": %zu, \"peak_rss_mib\": %.1f, "
+        "\"scene_rss_mib\": %.1f%s}\n",
+        run->scene.c_str(), times.width, times.height, run->options.frames, percentile(f->logic, 0.5),
+        percentile(f->logic, 0.99), percentile(times.drawMs, 0.5), percentile(times.drawMs, 0.99), f->peak.objects,
+        f->peak.particles, peakMiB(), f->sceneMiB, rate.c_str());
+    std::fflush(stdout);
+    playFrom(run, index + 1);
+  };
+  engine::runBenchFrames(run->options.frames, step, report);
+}
+
 }  // namespace
 
-int runBench(Game& game, const std::string& scene, const BenchOptions& options) {
-  if (scene == "startup") return benchStartup(options);
+int runBench(Game& game, const std::string& scene, const BenchOptions& options, std::function<void()> finished) {
+  if (scene == "startup") {
+    int status = benchStartup(options);
+    if (finished) finished();
+    return status;
+  }
   auto& world = static_cast<Entities&>(*game.entities);
   bool spells = scene == "spells";
   if (scene == "wave" || spells) {
@@ -184,25 +219,16 @@ int runBench(Game& game, const std::string& scene, const BenchOptions& options) 
     if (spells) learnEverySpell(world);
   } else {
     std::fprintf(stderr, "unknown benchmark scene '%s' (known: startup, wave, spells)\n", scene.c_str());
+    if (finished) finished();
     return 2;
   }
   // At the phone's size, then (unless a size was asked for) at the size of
-  // the window the game opens on a 1080p desktop, the scene going on.
-  std::vector<std::pair<int, int>> sizes{{options.width, options.height}};
-  if (!options.sizeGiven) sizes.emplace_back(516, 918);
-  for (auto [width, height] : sizes) {
-    engine::setOffscreenSize(width, height);
-    Figures f = play(world, spells, options.frames);
-    std::printf(
-        "{\"scene\": \"%s\", \"view\": \"%dx%d\", \"frames\": %d, \"logic_ms_p50\": %.3f, \"logic_ms_p99\": %.3f, "
-        "\"draw_ms_p50\": %.3f, \"draw_ms_p99\": %.3f, \"objects\": %zu, \"particles\": %zu, \"peak_rss_mib\": %.1f, "
-        "\"scene_rss_mib\": %.1f}\n",
-        scene.c_str(), width, height, options.frames, percentile(f.logic, 0.5), percentile(f.logic, 0.99),
-        percentile(f.draw, 0.5), percentile(f.draw, 0.99), f.peak.objects, f.peak.particles, peakMiB(), f.sceneMiB);
-    std::fflush(stdout);
-  }
-  // The last frame, drawn at the last size.
-  if (!options.screenshotFile.empty()) engine::saveScreenshot(options.screenshotFile);
+  // the window the game opens on a 1080p desktop, the scene going on. A
+  // page draws at its own size, once.
+  auto run = std::make_shared<Run>(Run{world, scene, spells, options, {{options.width, options.height}},
+                                       std::move(finished)});
+  if (!options.sizeGiven && !engine::benchDrawsOnPage()) run->sizes.emplace_back(516, 918);
+  playFrom(run, 0);
   return 0;
 }
 

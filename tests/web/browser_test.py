@@ -13,7 +13,6 @@ Chromium comes from PATH, or from the environment variable KZ_CHROMIUM.
 
 import base64
 import gzip
-import http.server
 import json
 import os
 import shutil
@@ -22,46 +21,17 @@ import struct
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 import urllib.request
 import zlib
 
 import websocket
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
+from web_server import Site  # noqa: E402  (the server ./play --web uses)
+
 VIEWPORT = {"width": 412, "height": 915, "deviceScaleFactor": 2.625, "mobile": True}
 GRAVITY = 9.80665
-
-
-# ---------------------------------------------------------------- The site, served on the loopback address
-
-class Site:
-    """Serves a folder on 127.0.0.1 until stopped; stopping it is the network going away."""
-
-    def __init__(self, folder, port=0):
-        handler = lambda *a, **k: QuietHandler(*a, directory=folder, **k)
-        self.server = QuietServer(("127.0.0.1", port), handler)
-        self.port = self.server.server_address[1]
-        self.url = "http://127.0.0.1:%d/" % self.port
-        threading.Thread(target=self.server.serve_forever, daemon=True).start()
-
-    def stop(self):
-        self.server.shutdown()
-        self.server.server_close()
-
-
-class QuietServer(http.server.ThreadingHTTPServer):
-    def handle_error(self, request, client_address):
-        pass  # a browser dropping a connection it no longer needs
-
-
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
-                      ".wasm": "application/wasm", ".webmanifest": "application/manifest+json",
-                      ".js": "text/javascript"}
-
-    def log_message(self, *args):
-        pass
 
 
 # ---------------------------------------------------------------- Chromium through the DevTools protocol
@@ -412,7 +382,7 @@ def run_cases(folder):
             print("ok    no error reaches the console")
     finally:
         browser.close()
-        site.stop() if site.server.socket.fileno() >= 0 else None
+        site.stop()
     return 1 if failures else 0
 
 

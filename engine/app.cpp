@@ -691,6 +691,7 @@ void App::runInBrowser() {
       if (!browser::storageReady()) return true;  // the game starts with the stored save, never without it
       started_ = true;
       startGame();
+      browser::tellGameStarted();
     }
     return frame();
   });

@@ -129,6 +129,10 @@ EM_JS(void, kz_tell_on_page, (const char* text), {
   if (typeof Module.kzTell === 'function') Module.kzTell(message);
 });
 
+EM_JS(void, kz_game_started, (), {
+  if (typeof Module.kzStarted === 'function') Module.kzStarted();
+});
+
 namespace engine::browser {
 
 namespace {
@@ -195,6 +199,8 @@ bool storageReady() {
 }
 
 void flushStorage() { kz_flush_storage(); }
+
+void tellGameStarted() { kz_game_started(); }
 
 void listen(PageEvents e) {
   events() = std::move(e);

@@ -20,6 +20,8 @@ void mountStorage(const std::filesystem::path& dir);
 bool storageReady();
 // Copies the data directory to lasting storage; called after every save.
 void flushStorage();
+// Tells the page that the game has started (its first frame is next).
+void tellGameStarted();
 
 struct PageEvents {
   // A touch on the canvas, in content coordinates, with the browser's own id.

@@ -14,6 +14,8 @@ import threading
 
 
 class QuietServer(http.server.ThreadingHTTPServer):
+    allow_reuse_address = True  # the same address again, for a new version of the site
+
     def handle_error(self, request, client_address):
         pass  # a browser dropping a connection it no longer needs
 
@@ -36,6 +38,7 @@ class Site:
     """Serves a folder until stopped; stopping it is the network going away."""
 
     def __init__(self, folder, host="127.0.0.1", port=0):
+        self.folder = folder
         handler = lambda *a, **k: SiteHandler(*a, directory=folder, **k)
         self.server = QuietServer((host, port), handler)
         self.port = self.server.server_address[1]

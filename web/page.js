@@ -56,7 +56,7 @@
   var bench = params.get('bench');
   if (bench) args.push('--bench', bench);
 
-  window.Module = {
+  var Module = window.Module = {
     canvas: document.getElementById('canvas'),
     arguments: args,
     kzTell: tell,
@@ -84,12 +84,20 @@
     return JSON.parse(Module.UTF8ToString(Module._kz_dump()));
   };
 
-  // Keeps the site for offline play. The worker is new whenever the site is,
-  // and takes over at once, so the next visit plays the new version.
+  // Keeps the site for offline play. The worker is new whenever the site is;
+  // it fetches the new site while this visit plays on, and the next visit
+  // plays the new version.
   if ('serviceWorker' in navigator && !bench) {
     navigator.serviceWorker.register('sw.js').catch(function (e) {
       console.warn('The site will not play offline: ' + e);
     });
+    // Every visit asks whether the site is new once the game has started (the
+    // browser also checks on its own schedule; offline, the kept copy plays on).
+    Module.kzStarted = function () {
+      navigator.serviceWorker.getRegistration().then(function (registration) {
+        if (registration) return registration.update();
+      }).catch(function () {});
+    };
   }
 
   var script = document.createElement('script');

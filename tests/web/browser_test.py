@@ -260,6 +260,17 @@ def png_colours(png):
 
 # ---------------------------------------------------------------- The cases
 
+def load_failure_is_told(b, site):
+    b.send("Network.setBlockedURLs", urls=["*korvel-zamra.data"])
+    b.navigate(site.url)
+    deadline = time.time() + 30
+    while "could not start" not in (b.eval("document.getElementById('loading').textContent") or ""):
+        assert time.time() < deadline, "no message on the page"
+        b.pump(0.1)
+    b.send("Network.setBlockedURLs", urls=[])
+    b.console.clear()  # the failed download's own error is the point of this case
+
+
 def title_is_drawn(b, site):
     b.navigate(site.url)
     state = b.wait_for("the title screen", lambda s: s.get("stage") == "mainmenu" and named(s, "playButton"), 60)
@@ -267,6 +278,9 @@ def title_is_drawn(b, site):
     colours = png_colours(b.screenshot())
     assert colours > 50, "the screenshot shows %d colours: blank" % colours
     assert state["data"]["playerName"] == "PLAYER"
+    # Sharp: the canvas has a pixel for each of the phone's.
+    pixels = b.eval("[document.getElementById('canvas').width, window.innerWidth * devicePixelRatio]")
+    assert abs(pixels[0] - pixels[1]) <= 1, "the canvas is %d pixels wide on a screen of %d" % tuple(pixels)
 
 
 def touch_on_play_opens_the_hub(b, site):
@@ -331,6 +345,34 @@ def starts_offline_after_one_visit(b, site):
     b.wait_for("the title with the network off", lambda s: s.get("stage") == "mainmenu", 60)
 
 
+def new_version_replaces_the_kept_one(b, site):
+    # The same address serves a new build: the visit after the next plays it.
+    folder = tempfile.mkdtemp(prefix="kz-site-")
+    new = os.path.join(folder, "site")
+    shutil.copytree(site.folder, new)
+    with open(os.path.join(new, "page.js"), "a") as f:
+        f.write("\nwindow.kzNewVersion = true;\n")
+    sw = os.path.join(new, "sw.js")
+    text = open(sw).read()
+    open(sw, "w").write(text.replace("const VERSION = '", "const VERSION = 'new-"))
+    newer = Site(new, port=site.port)
+    try:
+        b.reload()
+        # The browser looks for a new version on its own schedule (headless
+        # Chromium leaves the page's own early check waiting): the test asks at once.
+        b.eval("navigator.serviceWorker.getRegistration().then(r => r.update())")
+        deadline = time.time() + 30
+        while not b.eval("caches.keys().then(k => k.length === 1 && k[0].includes('new-'))"):
+            assert time.time() < deadline, "the old copy is still kept"
+            b.pump(0.2)
+        b.reload()
+        b.wait_for("the title of the new version", lambda s: s.get("stage") == "mainmenu", 60)
+        assert b.eval("window.kzNewVersion === true"), "the old version still plays"
+    finally:
+        newer.stop()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
 def refused_storage_still_plays(b, site):
     b.send("Page.addScriptToEvaluateOnNewDocument",
            source="Object.defineProperty(window, 'indexedDB', {get() { throw new DOMException("
@@ -345,12 +387,14 @@ def refused_storage_still_plays(b, site):
 
 
 CASES = [
+    ("a load failure shows a readable message", load_failure_is_told),
     ("the title screen is drawn", title_is_drawn),
     ("a touch on PLAY opens the hub", touch_on_play_opens_the_hub),
     ("a typed name is saved and still there after a reload", typed_name_is_saved_and_survives_a_reload),
     ("a hidden page pauses a fight and saves", hidden_page_pauses_the_fight_and_saves),
     ("a device-motion reading moves the player under the tilt controller", tilt_moves_the_player),
     ("with the network off a reload still starts the game", starts_offline_after_one_visit),
+    ("a new version replaces the kept one on the next visit", new_version_replaces_the_kept_one),
     ("a browser that refuses storage still plays, and says so once", refused_storage_still_plays),
 ]
 

@@ -129,6 +129,13 @@ EM_JS(void, kz_tell_on_page, (const char* text), {
   if (typeof Module.kzTell === 'function') Module.kzTell(message);
 });
 
+// Browsers let sound start only in a gesture, and a touch is one only as it
+// ends: SDL's own resume, on touchstart, comes too early on a phone.
+EM_JS(void, kz_resume_sound, (), {
+  var context = Module.SDL2 && Module.SDL2.audioContext;
+  if (context && context.state === 'suspended') context.resume();
+});
+
 EM_JS(void, kz_game_started, (), {
   if (typeof Module.kzStarted === 'function') Module.kzStarted();
 });
@@ -170,6 +177,7 @@ EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void*) {
     toContent(t.targetX, t.targetY, x, y);
     events().touch(phase, t.identifier, x, y);
   }
+  if (phase == TouchPhase::ended) kz_resume_sound();
   // Handled here: the browser neither scrolls nor sends the touch again as a mouse click.
   return EM_TRUE;
 }

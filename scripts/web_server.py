@@ -16,6 +16,30 @@ import threading
 class QuietServer(http.server.ThreadingHTTPServer):
     allow_reuse_address = True  # the same address again, for a new version of the site
 
+    def __init__(self, *args):
+        self.connections = set()
+        self.lock = threading.Lock()
+        super().__init__(*args)
+
+    def process_request(self, request, client_address):
+        with self.lock:
+            self.connections.add(request)
+        super().process_request(request, client_address)
+
+    def shutdown_request(self, request):
+        with self.lock:
+            self.connections.discard(request)
+        super().shutdown_request(request)
+
+    def close_connections(self):
+        """Ends the connections a browser holds open (or opened ahead), as a network going away does."""
+        with self.lock:
+            for connection in self.connections:
+                try:
+                    connection.shutdown(socket.SHUT_RDWR)
+                except OSError:
+                    pass
+
     def handle_error(self, request, client_address):
         pass  # a browser dropping a connection it no longer needs
 
@@ -50,6 +74,7 @@ class Site:
         if self.thread.is_alive():
             self.server.shutdown()
             self.server.server_close()
+            self.server.close_connections()
 
 
 def lan_address():

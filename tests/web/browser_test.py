@@ -264,7 +264,7 @@ def load_failure_is_told(b, site):
     b.send("Network.setBlockedURLs", urls=["*korvel-zamra.data"])
     b.navigate(site.url)
     deadline = time.time() + 30
-    while "could not start" not in (b.eval("document.getElementById('loading').textContent") or ""):
+    while "could not start" not in (b.eval_or_none("(document.getElementById('loading') || {}).textContent") or ""):
         assert time.time() < deadline, "no message on the page"
         b.pump(0.1)
     b.send("Network.setBlockedURLs", urls=[])

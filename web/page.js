@@ -72,11 +72,15 @@
     },
     onAbort: function (what) { fail(String(what || 'it stopped')); },
   };
+  // While loading, any error ends it; later ones are the console's.
+  var stillLoading = function () { return loading.style.display !== 'none'; };
   window.addEventListener('error', function (e) {
     if (e.target && e.target.tagName === 'SCRIPT') return fail('its program could not be loaded');
-    if (loading.style.display !== 'none') fail(e.message || 'an error');  // while loading, any error ends it
+    if (stillLoading()) fail(e.message || 'an error');
   }, true);
-  window.addEventListener('unhandledrejection', function (e) { fail(String(e.reason)); });
+  window.addEventListener('unhandledrejection', function (e) {
+    if (stillLoading()) fail(String(e.reason));
+  });
 
   // The same JSON as the desktop's --dump.
   window.kzDump = function () {

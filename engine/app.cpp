@@ -894,7 +894,7 @@ void runBenchFrames(int frames, std::function<void(int frame)> step, std::functi
 // The page's kzDump(): the same JSON as --dump, for tests in the browser.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* kz_dump() {
   static std::string text;
-  text = engine::pageApp ? engine::pageApp->dump().dump() : "{}";
+  text = engine::pageApp ? engine::pageApp->dump().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) : "{}";
   return text.c_str();
 }
 #endif

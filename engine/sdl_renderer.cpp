@@ -58,8 +58,10 @@ const SdlRenderer::Made* SdlRenderer::madeFor(const Bitmap& bitmap, const Source
     constexpr size_t kBigPixels = 512 * 512;
     const SourceRect whole = bitmap.whole();
     if (src.x == whole.x && src.y == whole.y && src.w == whole.w && src.h == whole.h &&
-        size_t(whole.w) * size_t(whole.h) > kBigPixels)
+        size_t(whole.w) * size_t(whole.h) > kBigPixels) {
       bitmap.releasePixels();
+      made.standsForPicture = true;
+    }
   } else {
     double rad = angle * M_PI / 180;
     double cs = std::abs(std::cos(rad)), sn = std::abs(std::sin(rad));
@@ -69,7 +71,7 @@ const SdlRenderer::Made* SdlRenderer::madeFor(const Bitmap& bitmap, const Source
     if (!made.texture) return nullptr;
   }
   made.lastFrame = frame_;
-  transformedPixels_ += made.pixelCount();
+  transformedPixels_ += made.budgetedPixels();
   auto* kept = &transformed_.emplace(key, std::move(made)).first->second;
   if (transformedPixels_ > kTransformedPixelBudget) trimTransformed();
   return kept;
@@ -228,16 +230,18 @@ SDL_Texture* SdlRenderer::textureFor(const Bitmap& bitmap) {
 }
 
 void SdlRenderer::trimTransformed() {
-  // Keeps the most recently drawn half of the budget.
+  // Keeps the most recently drawn half of the budget, and whatever the last
+  // half second drew: a scene that needs more than the budget holds it for
+  // the while, rather than making its pictures anew frame after frame.
   std::vector<std::pair<uint64_t, const TransformKey*>> byAge;
   for (auto& [key, t] : transformed_) byAge.emplace_back(t.lastFrame, &key);
   std::sort(byAge.begin(), byAge.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<TransformKey> drop;
   size_t pixels = transformedPixels_;
   for (auto& [age, key] : byAge) {
-    if (pixels <= kTransformedPixelBudget / 2 || age == frame_) break;
+    if (pixels <= kTransformedPixelBudget / 2 || frame_ - age < kRecentFrames) break;
     const auto& t = transformed_.at(*key);
-    pixels -= t.pixelCount();
+    pixels -= t.budgetedPixels();
     drop.push_back(*key);
   }
   for (auto& key : drop) {
@@ -261,7 +265,7 @@ void SdlRenderer::evictUnused() {
   }
   for (auto it = transformed_.begin(); it != transformed_.end();) {
     if (frame_ - it->second.lastFrame > 120) {
-      transformedPixels_ -= it->second.pixelCount();
+      transformedPixels_ -= it->second.budgetedPixels();
       if (it->second.texture) SDL_DestroyTexture(it->second.texture);
       it = transformed_.erase(it);
     } else {

@@ -56,7 +56,11 @@ class SdlRenderer : public Renderer {
     MadePicture picture;
     int w = 0, h = 0;  // as shown
     uint64_t lastFrame = 0;
-    size_t pixelCount() const {
+    // A big picture kept only as this copy: its pixels stand in for the
+    // decoded ones, so they do not count against the budget of made copies.
+    bool standsForPicture = false;
+    size_t budgetedPixels() const {
+      if (standsForPicture) return 0;
       return texture ? size_t(w) * size_t(h) : picture.pixels.size();
     }
   };
@@ -99,6 +103,7 @@ class SdlRenderer : public Renderer {
   bool sdlPending_ = false;  // SDL has drawing queued that the canvas has not seen
   size_t transformedPixels_ = 0;
   static constexpr size_t kTransformedPixelBudget = 6u << 20;  // 24 MiB of pictures
+  static constexpr uint64_t kRecentFrames = 30;
   void trimTransformed();
   std::vector<Bounds> clips_;
   // Triangles waiting to go out in one call while texture and blend stay the same.

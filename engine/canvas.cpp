@@ -252,14 +252,18 @@ void stretchRow(const MadePicture& p, const Placement& at, int row, int from, in
   const uint32_t* top = &p.pixels[size_t(down.lower(v)) * size_t(p.width)];
   const uint32_t* bottom = &p.pixels[size_t(down.upper(v)) * size_t(p.width)];
   const uint32_t ty = Axis::fraction(v);
+  // The two picture rows are blended once, then each shown pixel blends two
+  // neighbours of that: a grown picture reads each picture pixel many times.
+  static thread_local std::vector<uint32_t> between;
+  between.resize(size_t(p.width));
+  for (size_t i = 0; i < between.size(); ++i) between[i] = lerp(top[i], bottom[i], ty);
   out.resize(size_t(to - from));
   // Columns step evenly, in 1/65536 of a picture pixel; only the edges clamp.
   const int64_t step = (int64_t(p.width) << 16) / at.width;
   int64_t u = across.at(from - at.x) << 8;
   for (auto& pixel : out) {
     const int left = across.lower(u >> 8), right = across.upper(u >> 8);
-    const uint32_t tx = Axis::fraction(u >> 8);
-    pixel = lerp(lerp(top[left], top[right], tx), lerp(bottom[left], bottom[right], tx), ty);
+    pixel = lerp(between[size_t(left)], between[size_t(right)], Axis::fraction(u >> 8));
     u += step;
   }
 }
@@ -311,6 +315,90 @@ void drawPicture(const Canvas& canvas, const PixelRect& clip, const MadePicture&
       addRow(bytes, source, to - from, factors);
     else
       overRowModulated(bytes, source, to - from, factors);
+  }
+}
+
+namespace {
+
+// A value that changes evenly across a triangle: at + perX × x + perY × y.
+struct Plane {
+  float at = 0, perX = 0, perY = 0;
+  float operator()(float x, float y) const { return at + perX * x + perY * y; }
+};
+
+// The plane through the three corners' values.
+Plane planeThrough(const ColorCorner (&c)[3], float v0, float v1, float v2, float area) {
+  const float perX = ((v1 - v0) * (c[2].y - c[0].y) - (v2 - v0) * (c[1].y - c[0].y)) / area;
+  const float perY = ((v2 - v0) * (c[1].x - c[0].x) - (v1 - v0) * (c[2].x - c[0].x)) / area;
+  return {v0 - perX * c[0].x - perY * c[0].y, perX, perY};
+}
+
+// On one row, the columns whose centres lie on the inner side of the edge
+// from a to b (the triangle turning clockwise on screen): [from, to).
+void narrowToEdge(const ColorCorner& a, const ColorCorner& b, float y, int& from, int& to) {
+  const float dy = b.y - a.y;
+  if (dy == 0) return;  // a level edge: the rows visited end there already
+  const float x = a.x + (y - a.y) * (b.x - a.x) / dy - 0.5f;
+  if (dy > 0)  // going down: inside lies to its left
+    to = std::min(to, int(std::ceil(x)));
+  else
+    from = std::max(from, int(std::ceil(x)));
+}
+
+// 0xAARRGGBB, premultiplied.
+uint32_t premultiplied(const ColorCorner& c) {
+  auto times = [&](uint32_t v) { return (v * c.a + 127) / 255; };
+  return uint32_t(c.a) << 24 | times(c.r) << 16 | times(c.g) << 8 | times(c.b);
+}
+
+}  // namespace
+
+void fillTriangle(const Canvas& canvas, const PixelRect& clip, const ColorCorner (&corners)[3], bool add) {
+  ColorCorner c[3] = {corners[0], corners[1], corners[2]};
+  float area = (c[1].x - c[0].x) * (c[2].y - c[0].y) - (c[2].x - c[0].x) * (c[1].y - c[0].y);
+  if (area == 0 || std::isnan(area)) return;
+  if (area < 0) {  // wound the other way on screen
+    std::swap(c[1], c[2]);
+    area = -area;
+  }
+  const Plane r = planeThrough(c, c[0].r, c[1].r, c[2].r, area), g = planeThrough(c, c[0].g, c[1].g, c[2].g, area),
+              b = planeThrough(c, c[0].b, c[1].b, c[2].b, area), a = planeThrough(c, c[0].a, c[1].a, c[2].a, area);
+  const float top = std::min({c[0].y, c[1].y, c[2].y}), bottom = std::max({c[0].y, c[1].y, c[2].y});
+  const int y0 = std::max({clip.y0, 0, int(std::ceil(top - 0.5f))});
+  const int y1 = std::min({clip.y1, canvas.height, int(std::ceil(bottom - 0.5f))});
+  const int left = std::max(clip.x0, 0), right = std::min(clip.x1, canvas.width);
+  // One colour all over (the inside of most shapes) is blended a row at a time.
+  auto sameColour = [&](const ColorCorner& o) { return o.r == c[0].r && o.g == c[0].g && o.b == c[0].b && o.a == c[0].a; };
+  const bool flat = sameColour(c[1]) && sameColour(c[2]);
+  static thread_local std::vector<uint8_t> flatRow;
+  if (flat) {
+    const uint32_t pixel = premultiplied(c[0]);
+    flatRow.resize(size_t(std::max(0, right - left)) * 4);
+    for (size_t i = 0; i < flatRow.size(); i += 4) std::memcpy(&flatRow[i], &pixel, 4);
+  }
+  for (int row = y0; row < y1; ++row) {
+    const float y = float(row) + 0.5f;
+    int from = left, to = right;
+    for (int e = 0; e < 3; ++e) narrowToEdge(c[e], c[(e + 1) % 3], y, from, to);
+    auto* d = reinterpret_cast<uint8_t*>(canvas.pixels + size_t(row) * size_t(canvas.pitch));
+    if (flat && from < to) {
+      if (add)
+        addRow(d + size_t(from) * 4, flatRow.data(), to - from, Factors(Modulate{}));
+      else
+        overRow(d + size_t(from) * 4, flatRow.data(), to - from);
+      continue;
+    }
+    for (int col = from; col < to; ++col) {
+      const float x = float(col) + 0.5f;
+      const float alpha = std::clamp(a(x, y), 0.0f, 255.0f) * (1.0f / 255);
+      const float colour[3] = {b(x, y), g(x, y), r(x, y)};  // in byte order
+      uint8_t* p = d + size_t(col) * 4;
+      for (int k = 0; k < 3; ++k) {
+        const float s = std::clamp(colour[k], 0.0f, 255.0f) * alpha;
+        p[k] = uint8_t(add ? std::min(255.0f, p[k] + s + 0.5f) : s + p[k] * (1 - alpha) + 0.5f);
+      }
+      if (!add) p[3] = uint8_t(alpha * 255 + p[3] * (1 - alpha) + 0.5f);
+    }
   }
 }
 

@@ -74,4 +74,16 @@ struct Placement {
 void drawPicture(const Canvas& canvas, const PixelRect& clip, const MadePicture& picture, const Placement& at,
                  Modulate modulate, bool add);
 
+// A corner of a filled triangle: where it falls, in pixels, and its colour
+// (0..255 per channel, alpha straight).
+struct ColorCorner {
+  float x = 0, y = 0;
+  uint8_t r = 0, g = 0, b = 0, a = 0;
+};
+// Fills the triangle with its corners' colours blended across it, over what
+// is there or added to it, only inside `clip` and the canvas. A pixel is
+// filled when its centre falls inside; one on an edge two triangles share is
+// filled by one of them only.
+void fillTriangle(const Canvas& canvas, const PixelRect& clip, const ColorCorner (&corners)[3], bool add);
+
 }  // namespace engine

@@ -157,14 +157,20 @@ void SdlRenderer::drawMade(const Made& made, float x, float y, Modulate modulate
     return;
   }
   syncCanvas();
-  PixelRect clip{0, 0, canvas_->w, canvas_->h};
-  if (!clips_.empty()) {
-    SDL_Rect r = clipPixels(clips_.back());
-    clip = {r.x, r.y, r.x + r.w, r.y + r.h};
-  }
-  Canvas canvas{static_cast<uint32_t*>(canvas_->pixels), canvas_->w, canvas_->h, canvas_->pitch / 4};
+  const PixelRect clip = canvasClip();
+  const Canvas canvas = canvasPixels();
   drawPicture(canvas, clip, made.picture, Placement{int(std::lround(x)), int(std::lround(y)), made.w, made.h},
               modulate, blend == BlendMode::add);
+}
+
+Canvas SdlRenderer::canvasPixels() const {
+  return {static_cast<uint32_t*>(canvas_->pixels), canvas_->w, canvas_->h, canvas_->pitch / 4};
+}
+
+PixelRect SdlRenderer::canvasClip() const {
+  if (clips_.empty()) return {0, 0, canvas_->w, canvas_->h};
+  SDL_Rect r = clipPixels(clips_.back());
+  return {r.x, r.y, r.x + r.w, r.y + r.h};
 }
 
 void SdlRenderer::syncCanvas() {
@@ -349,6 +355,34 @@ void SdlRenderer::triangles(const std::vector<Vertex>& vertices, const Bitmap* b
 
 void SdlRenderer::flushBatch() {
   if (batchCount_ == 0) return;
+  if (canvas_ && !batchBitmap_)
+    fillCanvasTriangles();
+  else
+    drawBatchWithSdl();
+  ++drawCalls_;
+  batchXY_.clear();
+  batchColor_.clear();
+  batchUV_.clear();
+  batchCount_ = 0;
+  batchBitmap_ = nullptr;
+}
+
+void SdlRenderer::fillCanvasTriangles() {
+  syncCanvas();
+  const PixelRect clip = canvasClip();
+  const Canvas canvas = canvasPixels();
+  for (size_t i = 0; i + 3 <= batchCount_; i += 3) {
+    ColorCorner corners[3];
+    for (size_t k = 0; k < 3; ++k) {
+      SDL_Color c;
+      std::memcpy(&c, &batchColor_[i + k], sizeof c);
+      corners[k] = {batchXY_[2 * (i + k)], batchXY_[2 * (i + k) + 1], c.r, c.g, c.b, c.a};
+    }
+    fillTriangle(canvas, clip, corners, batchBlend_ == BlendMode::add);
+  }
+}
+
+void SdlRenderer::drawBatchWithSdl() {
   SDL_Texture* tex = batchBitmap_ ? textureFor(*batchBitmap_) : nullptr;
   if (tex) {
     SDL_SetTextureColorMod(tex, 255, 255, 255);
@@ -361,12 +395,6 @@ void SdlRenderer::flushBatch() {
                         reinterpret_cast<const SDL_Color*>(batchColor_.data()), sizeof(int),
                         tex ? batchUV_.data() : nullptr, 2 * sizeof(float), int(batchCount_), nullptr, 0, 0);
   sdlPending_ = true;
-  ++drawCalls_;
-  batchXY_.clear();
-  batchColor_.clear();
-  batchUV_.clear();
-  batchCount_ = 0;
-  batchBitmap_ = nullptr;
 }
 
 void SdlRenderer::quads(const std::vector<Quad>& list, const Bitmap* bitmap, BlendMode blend) {

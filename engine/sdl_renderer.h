@@ -78,7 +78,14 @@ class SdlRenderer : public Renderer {
   void drawMade(const Made& made, float x, float y, Modulate modulate, BlendMode blend);
   // What SDL was asked to draw is drawn before the canvas is touched.
   void syncCanvas();
+  Canvas canvasPixels() const;
+  // The part of the canvas the innermost clip leaves.
+  PixelRect canvasClip() const;
   void flushBatch();
+  // Untextured triangles are filled on the canvas; SDL's own filler sets up
+  // each triangle slowly and the shapes' feathered edges are many small ones.
+  void fillCanvasTriangles();
+  void drawBatchWithSdl();
   void applyClip();
   void evictUnused();
   bool clippedAway() const { return !clips_.empty() && clips_.back().empty(); }

@@ -178,3 +178,63 @@ TEST(CanvasBlend, StretchesASmallPictureSmoothlyToItsShownSize) {
 }
 
 }  // namespace
+
+// Shapes arrive as triangles; where two share an edge, each pixel is filled once.
+TEST(CanvasTriangles, ASquareCutInTwoFillsEachPixelOnceAndOnlyInsideTheClip) {
+  const Rgba black{0, 0, 0, 255};
+  const ColorCorner corner{0, 0, 255, 255, 255, 128};
+  auto at = [&](float x, float y) {
+    ColorCorner c = corner;
+    c.x = x, c.y = y;
+    return c;
+  };
+  // Corners on pixel edges and between them, both windings, cut along either diagonal.
+  struct Case {
+    float x0, y0, x1, y1;
+    bool otherDiagonal;
+  };
+  for (Case s : {Case{1, 1, 7, 6, false}, Case{1.3f, 0.6f, 6.7f, 6.2f, true}, Case{-3, -2, 12, 11, false}}) {
+    TestCanvas canvas(8, 8, black);
+    const PixelRect clip{0, 0, 8, 7};
+    ColorCorner a = at(s.x0, s.y0), b = at(s.x1, s.y0), c = at(s.x1, s.y1), d = at(s.x0, s.y1);
+    if (s.otherDiagonal) {
+      fillTriangle(canvas.canvas(), clip, {a, b, d}, false);
+      fillTriangle(canvas.canvas(), clip, {b, d, c}, false);  // wound the other way
+    } else {
+      fillTriangle(canvas.canvas(), clip, {a, b, c}, false);
+      fillTriangle(canvas.canvas(), clip, {a, c, d}, false);
+    }
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) {
+        const float cx = float(x) + 0.5f, cy = float(y) + 0.5f;
+        const bool inside = cx >= s.x0 && cx < s.x1 && cy >= s.y0 && cy < s.y1 && y < clip.y1;
+        EXPECT_EQ(canvas.at(x, y).r, inside ? 128 : 0) << x << "," << y << " of square " << s.x0 << "," << s.y0;
+      }
+  }
+}
+
+TEST(CanvasTriangles, BlendsTheCornersColoursOverOrAddedOntoTheCanvas) {
+  // A triangle red at its left corners and blue (opaque, or clear) at its
+  // right one; the pixel at (25.5, 10.5) is 25.5 % of the way to the right
+  // corner, so it is 190 red and 65 blue, and 190 opaque as it fades.
+  const ColorCorner left{0, 0, 255, 0, 0, 255}, right{100, 0, 0, 0, 255, 255}, below{0, 100, 255, 0, 0, 255};
+  ColorCorner fadingRight = right;
+  fadingRight.a = 0;
+  struct Case {
+    const char* what;
+    ColorCorner far;
+    bool add;
+    Rgba canvas, at25;  // the pixel a quarter of the way across, on row 10
+  };
+  const Case cases[] = {
+      {"over, colours blended", right, false, {0, 255, 0, 255}, {190, 0, 65, 255}},
+      {"over, fading out", fadingRight, false, {0, 0, 200, 255}, {142, 0, 99, 255}},
+      {"added", right, true, {50, 50, 50, 255}, {240, 50, 115, 255}},
+  };
+  for (const Case& c : cases) {
+    TestCanvas canvas(100, 20, c.canvas);
+    fillTriangle(canvas.canvas(), {0, 0, 100, 20}, {left, c.far, below}, c.add);
+    expectNear(canvas.at(25, 10), c.at25, 2, c.what);
+    expectNear(canvas.at(95, 19), c.canvas, 0, std::string(c.what) + ": outside the triangle");
+  }
+}

@@ -165,12 +165,36 @@ void shrinkUpright(const Source& source, const MakeSpec& spec, int samples, Made
     }
 }
 
+bool isTurned(const MakeSpec& spec) { return std::fmod(std::abs(spec.angle), 360.0) != 0; }
+
+// At its own size and upright, a picture reads one texel per pixel (as
+// blending the four nearest would give too): it is only premultiplied and
+// tinted, in whole numbers.
+MadePicture premultiplied(const RgbaView& source, const MakeSpec& spec) {
+  MadePicture p;
+  p.width = source.width;
+  p.height = source.height;
+  p.pixels.resize(size_t(p.width) * size_t(p.height));
+  const uint32_t tint[3] = {spec.tintRgb >> 16 & 0xFF, spec.tintRgb >> 8 & 0xFF, spec.tintRgb & 0xFF};
+  for (int y = 0; y < p.height; ++y) {
+    const uint8_t* t = source.pixels + size_t(spec.flipY ? p.height - 1 - y : y) * size_t(source.pitch);
+    uint32_t* out = &p.pixels[size_t(y) * size_t(p.width)];
+    for (int x = 0; x < p.width; ++x, t += 4) {
+      const uint32_t a = t[3];
+      auto channel = [&](int c) { return (t[c] * a * tint[c] + 32512) / 65025; };
+      out[x] = a << 24 | channel(0) << 16 | channel(1) << 8 | channel(2);
+    }
+  }
+  findRows(p);
+  return p;
+}
+
 template <class Source>
 MadePicture resample(const Source& source, const MakeSpec& spec) {
   MadePicture p;
   const int w = std::max(1, spec.width), h = std::max(1, spec.height);
   const double rad = spec.angle * M_PI / 180, cs = std::cos(rad), sn = std::sin(rad);
-  const bool turned = std::fmod(std::abs(spec.angle), 360.0) != 0;
+  const bool turned = isTurned(spec);
   // Rounding aside: a quarter turn of 4 × 2 is 2 × 4, not 3 × 5.
   auto span = [](double v) { return std::max(1, int(std::ceil(v - 1e-6))); };
   p.width = turned ? span(w * std::abs(cs) + h * std::abs(sn)) : w;
@@ -181,10 +205,7 @@ MadePicture resample(const Source& source, const MakeSpec& spec) {
   // footprint; otherwise the four nearest texels blend.
   const bool average = std::max(toSourceX, toSourceY) > 2;
   const int samples = average ? std::min(8, int(std::ceil(std::max(toSourceX, toSourceY)))) : 1;
-  // At its own size a picture reads one texel per pixel, as blending the
-  // four nearest would give too.
-  const bool ownSize = w == source.width() && h == source.height();
-  if ((average || ownSize) && !turned) {
+  if (average && !turned) {
     shrinkUpright(source, spec, samples, p);
     findRows(p);
     return p;
@@ -216,6 +237,8 @@ MadePicture resample(const Source& source, const MakeSpec& spec) {
 
 MadePicture makePicture(const RgbaView& source, const MakeSpec& spec) {
   if (!source.pixels || source.width <= 0 || source.height <= 0) return {};
+  if (spec.width == source.width && spec.height == source.height && !isTurned(spec))
+    return premultiplied(source, spec);
   return resample(StraightSource{source}, spec);
 }
 

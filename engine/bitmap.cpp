@@ -25,7 +25,7 @@ std::set<const Bitmap*>& decodedFromFiles() {
 
 SDL_Surface* decodeRgba(const std::filesystem::path& file) {
   SDL_Surface* loaded = IMG_Load(file.c_str());
-  if (!loaded) return nullptr;
+  if (!loaded || loaded->format->format == SDL_PIXELFORMAT_RGBA32) return loaded;
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(loaded);
   return rgba;

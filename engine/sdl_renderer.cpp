@@ -80,12 +80,18 @@ const SdlRenderer::Made* SdlRenderer::madeFor(const Bitmap& bitmap, const Source
 SdlRenderer::Made SdlRenderer::canvasMade(const Bitmap& bitmap, const SourceRect& src, int w, int h, int angle,
                                           bool flipY, Uint32 tint) {
   Made made;
-  // Shown larger than it is, a picture is made at its own size and grown as
-  // it is drawn: a big blast's frames are not kept big. Turned, it is grown
+  // Shown much larger than it is, a picture is made at its own size and
+  // grown as it is drawn: a big blast's frames are not kept big. Turned, it is grown
   // evenly, which gives the same picture before or after the turn.
   const double fit = std::min({1.0, double(src.w) / w, double(src.h) / h});
   if (angle == 0) {
-    made.picture = makeCanvasPicture(bitmap, src, MakeSpec{std::min(w, src.w), std::min(h, src.h), 0, flipY, tint});
+    // Grown a little and small (a flame's big particles), it is made at the
+    // size shown: blending it straight is far quicker than growing it anew
+    // on every draw.
+    constexpr size_t kGrownPixels = 256 * 256;
+    const bool grownSmall = w <= 2 * src.w && h <= 2 * src.h && size_t(w) * size_t(h) <= kGrownPixels;
+    const int madeW = grownSmall ? w : std::min(w, src.w), madeH = grownSmall ? h : std::min(h, src.h);
+    made.picture = makeCanvasPicture(bitmap, src, MakeSpec{madeW, madeH, 0, flipY, tint});
     made.w = w;
     made.h = h;
     return made;

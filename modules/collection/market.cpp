@@ -430,7 +430,10 @@ void Market::askBox(int boxNumber) {
 void Market::update(double ms) {
   storage1Panel->update(ms);
   storage2Panel->update(ms);
-  korvelCoinValue->setText(dottedNumber(std::floor(game.data.korvelCoin)));
+  if (game.data.korvelCoin != shownBalance) {
+    shownBalance = game.data.korvelCoin;
+    korvelCoinValue->setText(dottedNumber(std::floor(shownBalance)));
+  }
   hideOutOfView();
   roller->update(ms);
 }

@@ -64,6 +64,7 @@ class Market {
   std::shared_ptr<engine::Text> storageButtonText, adButtonText;
   std::shared_ptr<engine::Image> korvelCoinImage;
   std::shared_ptr<engine::Text> korvelCoinValue;
+  double shownBalance = -1;  // the balance korvelCoinValue reads
   Tabs tabs;
   // The market's own storage pair, and the roller that opens its boxes.
   std::unique_ptr<Storage1Panel> storage1Panel;

@@ -19,6 +19,7 @@
 #include "modules/panels/settingspanel.h"
 #include "modules/collection/shootballspanel.h"
 #include "modules/skills/skillspanel.h"
+#include "modules/panels/subpanel.h"
 #include "modules/collection/storage1panel.h"
 #include "modules/collection/storage2panel.h"
 #include "modules/panels/travelpanel.h"
@@ -29,8 +30,6 @@ namespace {
 constexpr double kFadeMs = 250;
 constexpr size_t kNameMaxBytes = 12;
 constexpr size_t kNameMinBytes = 3;
-// The bar's round badges behind the XP star and the coin stand 160 wide.
-constexpr double kBadgeScale = 160.0 / 192;
 }  // namespace
 
 bool startLevel(Entities& world, Game& game, int level) {
@@ -259,7 +258,7 @@ void Panel::buildBar() {
     seg->y = y;
   }
   auto badge = engine::newImage(*bar, "images/selected_spell.png");
-  badge->setScale(kBadgeScale);
+  badge->setScale(kSpellRingScale);
   badge->x = frame->x - 200;
   badge->y = y;
   auto xp = engine::newImage(*bar, "images/xp.png");
@@ -287,7 +286,7 @@ void Panel::buildBar() {
   kcText_->name = "korvelCoin";
   kcText_->setFitWidth(200);
   auto coinBadge = engine::newImage(*bar, "images/selected_spell.png");
-  coinBadge->setScale(kBadgeScale);
+  coinBadge->setScale(kSpellRingScale);
   coinBadge->x = kcFrame->x - 190;
   coinBadge->y = y;
   auto coin = engine::newImage(*bar, "images/kc.png");
@@ -391,7 +390,10 @@ bool Panel::buttonPageInView() const { return menu->isVisible && !marketPanel &&
 
 void Panel::update(double ms) {
   bar->isVisible = !anySheetOpen();
-  if (bar->isVisible) kcText_->setText(numberFixer(game_.data.korvelCoin));
+  if (bar->isVisible && game_.data.korvelCoin != shownCoin_) {
+    shownCoin_ = game_.data.korvelCoin;
+    kcText_->setText(numberFixer(shownCoin_));
+  }
   profilePanel->update(ms);
   charactersPanel->update(ms);
   shootballsPanel->update(ms);

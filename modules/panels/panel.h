@@ -95,6 +95,7 @@ class Panel {
   bool namePromptPending_ = false;  // the name field opens at the next update without a sheet open
   bool marketClosed_ = false;  // the market asked to go; it is let go of at the next update
   std::shared_ptr<engine::Text> kcText_;
+  double shownCoin_ = -1;  // the balance kcText_ reads; it is set again only when that changes
   std::shared_ptr<engine::Image> rewardsContinue_;
   std::shared_ptr<engine::Group> nameLayer_;
   std::shared_ptr<engine::TextField> nameField_;

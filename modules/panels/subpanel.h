@@ -41,6 +41,10 @@ struct SheetFrame {
   std::shared_ptr<engine::Image> popup;
   std::shared_ptr<engine::Image> close;
 };
+// "images/selected_spell.png", the ring behind a spell slot or a bar badge,
+// at the scale that makes it stand 160 wide.
+inline constexpr double kSpellRingScale = 160.0 / 192;
+
 // A button acts this long after it is pressed, once its press has shown.
 inline constexpr double kPressDelayMs = 100;
 

@@ -21,7 +21,6 @@ constexpr double kFrameHeight = 1350;
 // the fourth row's labels stay inside the frame.
 constexpr double kTreeY = -600;
 constexpr double kNodeRadius = 128;
-constexpr double kSlotScale = 160.0 / 192;  // a spell slot's ring stands 160 wide
 constexpr double kBadgeRadius = 40;
 constexpr double kLabelDrop = 110;
 constexpr double kPlatePadding = 30, kPlateGap = 20;  // a name plate's room around its name, and between two plates
@@ -126,7 +125,7 @@ void SkillsPanel::buildFrame() {
   for (int i = 1; i <= 3; ++i) {
     auto& slot = slots[size_t(i - 1)];
     slot = placedImage(*group, "images/selected_spell.png", game.cx + kSlotSpacing * (i - 2), game.ch - kSlotRise,
-                       kSlotScale);
+                       kSpellRingScale);
     slot->name = "spellSlot" + std::to_string(i);
     // Consumed whether or not the selected node can go into a slot.
     slot->onTap = [this, i](const engine::TapEvent&) {
@@ -436,8 +435,11 @@ void SkillsPanel::update(double ms) {
   tray->alpha = trayAlpha_;
   for (auto& slot : slots) slot->alpha = trayAlpha_;
   const int points = world.player->abilities->upgradePoints;
-  pointsText->setText(game.text("upgrade_points") + ": " + std::to_string(points));
-  points == 0 ? pointsText->setFillColor(0.6, 0, 0) : pointsText->setFillColor(0, 0.6, 0);
+  if (points != shownPoints) {
+    shownPoints = points;
+    pointsText->setText(game.text("upgrade_points") + ": " + std::to_string(points));
+    points == 0 ? pointsText->setFillColor(0.6, 0, 0) : pointsText->setFillColor(0, 0.6, 0);
+  }
   placeTrayIcons();
   for (int id = 16; id >= 1; --id) refreshNode(node(id), record(id));
   group->toFront();

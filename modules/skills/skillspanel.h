@@ -84,6 +84,7 @@ class SkillsPanel : public SubPanel {
   std::shared_ptr<engine::Container> frame;  // clips the tree
   Tree panel;
   std::shared_ptr<engine::Text> pointsText, title;
+  int shownPoints = -1;  // the count pointsText reads
 
   Node& node(int id) { return panel.list[size_t(id - 1)]; }
   // The tree's x on each page.

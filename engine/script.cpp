@@ -6,6 +6,8 @@
 #include <locale>
 #include <sstream>
 
+#include "engine/text.h"
+
 namespace engine {
 
 namespace {
@@ -55,18 +57,16 @@ std::string restAfter(const std::string& line, int n) {
 
 // A word of the script as a message quotes it: a long one is cut, so that
 // a refused line never fills the terminal.
-std::string quoted(const std::string& word) {
+std::string quotedWord(const std::string& word) {
   constexpr size_t kShown = 40;
   if (word.size() <= kShown) return "'" + word + "'";
-  size_t end = kShown;
-  while (end > 0 && (static_cast<unsigned char>(word[end]) & 0xC0) == 0x80) --end;
-  return "'" + word.substr(0, end) + "...' (" + std::to_string(word.size()) + " bytes)";
+  return "'" + word.substr(0, utf8FitBytes(word, kShown)) + "...' (" + std::to_string(word.size()) + " bytes)";
 }
 
 // Parses one non-empty line; returns an error message or "".
 std::string parseLine(const std::string& line, ScriptCommand& cmd) {
   auto w = words(line);
-  if (!toInt(w[0], cmd.frame) || cmd.frame < 1) return "frame number expected (1 or more), got " + quoted(w[0]);
+  if (!toInt(w[0], cmd.frame) || cmd.frame < 1) return "frame number expected (1 or more), got " + quotedWord(w[0]);
   if (w.size() < 2) return "command expected after the frame number";
   const std::string& verb = w[1];
   auto argc = w.size() - 2;
@@ -124,7 +124,7 @@ std::string parseLine(const std::string& line, ScriptCommand& cmd) {
     if (cmd.word.empty()) return verb + " expects a file name";
     return "";
   }
-  return "unknown command " + quoted(verb);
+  return "unknown command " + quotedWord(verb);
 }
 
 }  // namespace

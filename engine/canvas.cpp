@@ -393,11 +393,18 @@ void fillTriangle(const Canvas& canvas, const PixelRect& clip, const ColorCorner
   // One colour all over (the inside of most shapes) is blended a row at a time.
   auto sameColour = [&](const ColorCorner& o) { return o.r == c[0].r && o.g == c[0].g && o.b == c[0].b && o.a == c[0].a; };
   const bool flat = sameColour(c[1]) && sameColour(c[2]);
+  // The row is made again only for another colour or a wider clip: the
+  // triangles of one shape share theirs.
   static thread_local std::vector<uint8_t> flatRow;
+  static thread_local uint32_t flatRowPixel = 0;
   if (flat) {
     const uint32_t pixel = premultiplied(c[0]);
-    flatRow.resize(size_t(std::max(0, right - left)) * 4);
-    for (size_t i = 0; i < flatRow.size(); i += 4) std::memcpy(&flatRow[i], &pixel, 4);
+    const size_t bytes = size_t(std::max(0, right - left)) * 4;
+    if (pixel != flatRowPixel || flatRow.size() < bytes) {
+      flatRow.resize(std::max(flatRow.size(), bytes));
+      for (size_t i = 0; i < flatRow.size(); i += 4) std::memcpy(&flatRow[i], &pixel, 4);
+      flatRowPixel = pixel;
+    }
   }
   for (int row = y0; row < y1; ++row) {
     const float y = float(row) + 0.5f;

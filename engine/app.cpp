@@ -841,8 +841,6 @@ int runApp(int argc, char** argv, const GameHooks& hooks) {
 #endif
 }
 
-
-
 bool benchDrawsOnPage() { return kBenchOnScreen; }
 
 double threadCpuMs() {

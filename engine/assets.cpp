@@ -8,7 +8,6 @@
 
 #include "engine/log.h"
 
-
 namespace engine {
 
 namespace {

@@ -38,7 +38,6 @@ class Bitmap {
   SourceRect whole() const { return {0, 0, width_, height_}; }
   // The asset name of a picture from a file, else empty.
   const std::string& name() const { return name_; }
-  bool decoded() const { return surface_ != nullptr; }
   // A picture from a file lets go of its pixels; one made in memory keeps them.
   void releasePixels() const;
   // The picture was drawn whole at width × height content units (a frame

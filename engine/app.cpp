@@ -27,6 +27,7 @@
 #include "engine/browser.h"
 #endif
 #include "engine/log.h"
+#include "engine/prefetch.h"
 #include "engine/runtime.h"
 #include "engine/script.h"
 #include "engine/sdl_renderer.h"
@@ -293,17 +294,21 @@ class App {
 #endif
   // The game's state and the named objects on screen, as the dump writes them.
   nlohmann::json dump() const;
-  // Everything before the first frame: the script, the window, the sound, a
-  // bench. -1 when the frames may begin, else the exit status.
+  // What comes before the game: the script, the sound (and on a page its
+  // canvas), a bench. -1 when the game may start, else the exit status.
   int prepare();
   // Draws the stage in the window (or on the page's canvas).
   void drawWindow();
 
  private:
-  void startGame();
+  // Builds the game (and opens the window); false when there is no window.
+  bool startGame();
   // One frame; false once the run is over.
   bool frame();
   bool openWindow();
+#ifndef __EMSCRIPTEN__
+  bool openWindowDecodingAhead();
+#endif
   std::filesystem::path dataDir() const;
   void pollWindowEvents();
   void windowEvent(const SDL_WindowEvent& e);
@@ -360,8 +365,18 @@ App::~App() = default;
 std::filesystem::path App::dataDir() const { return dataDirOrDefault(o_.dataDir, hooks_.dirName); }
 
 bool App::openWindow() {
-  return window_.open(hooks_.name, loadWindowSettings(dataDir()), kContentWidth, kContentHeight);
+  bool opened = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 &&
+                window_.open(hooks_.name, loadWindowSettings(dataDir()), kContentWidth, kContentHeight);
+  if (!opened) log("ERROR: no display; run with --headless");
+  return opened;
 }
+
+#ifndef __EMSCRIPTEN__
+bool App::openWindowDecodingAhead() {
+  DecodeAhead ahead(picturesToDecode(rt_.stage()));
+  return openWindow();  // `ahead` hands the pixels over as it goes
+}
+#endif
 
 void App::mouseTouch(TouchPhase phase, double x, double y) {
   rt_.dispatchTouch({phase, 0, x, y, downX_, downY_});
@@ -611,12 +626,10 @@ int App::prepare() {
   const bool bench = !o_.benchScene.empty();
   headless_ = o_.headless || (bench && !kBenchOnScreen);
   if (headless_ || bench) rt_.useVirtualClock(true);  // a bench plays the same frames on any machine
-  if (headless_) {
-    rt_.system().setHasAccelerometer(true);  // scripts may send tilt samples
-  } else if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || !openWindow()) {
-    log("ERROR: no display; run with --headless");
-    return 1;
-  }
+  if (headless_) rt_.system().setHasAccelerometer(true);  // scripts may send tilt samples
+#ifdef __EMSCRIPTEN__
+  if (!headless_ && !openWindow()) return 1;
+#endif
   rt_.audio().open(headless_);
   if (!o_.benchScene.empty()) {
     if (!hooks_.bench) return 2;
@@ -625,10 +638,19 @@ int App::prepare() {
   return -1;
 }
 
-void App::startGame() {
+bool App::startGame() {
   if (hooks_.start) hooks_.start(o_);
+#ifndef __EMSCRIPTEN__
+  // The window takes a while to open: the first frame's pictures are
+  // decoded meanwhile.
+  if (!headless_ && !openWindowDecodingAhead()) {
+    if (hooks_.stop) hooks_.stop();
+    return false;
+  }
+#endif
   lastTicks_ = SDL_GetTicks64();
   nextFrameAt_ = performanceMs();
+  return true;
 }
 
 bool App::frame() {
@@ -646,6 +668,7 @@ bool App::frame() {
   rt_.audio().update(rt_.now());
   rt_.ads().update(rt_.now());
   if (!headless_ && !minimized_ && !inBackground_) drawWindow();
+  if (frame_ == 1 && !headless_) log("First frame shown " + std::to_string(std::lround(msSinceStart())) + " ms after the start");
   runScript(frame_, false);
   rt_.flush();
   if (rt_.system().exitRequested()) answerExitRequest();
@@ -672,7 +695,7 @@ void App::answerExitRequest() {
 
 int App::run() {
   if (int status = prepare(); status >= 0) return status;
-  startGame();
+  if (!startGame()) return 1;
   while (frame())
     if (!headless_) waitForNextFrame();
   finish();

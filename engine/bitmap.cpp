@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <set>
+#include <vector>
 
 #include "engine/log.h"
 
@@ -56,9 +58,19 @@ Bitmap::~Bitmap() {
 }
 
 SDL_Surface* Bitmap::surface() const {
-  if (surface_ || file_.empty()) return surface_;
+  if (undecoded()) takeDecoded(decodeFile());
+  return surface_;
+}
+
+SDL_Surface* Bitmap::decodeFile() const { return decodeRgba(file_); }
+
+void Bitmap::takeDecoded(SDL_Surface* decoded) const {
+  if (!undecoded()) {  // it has its pixels already
+    if (decoded) SDL_FreeSurface(decoded);
+    return;
+  }
   ++decodes;
-  surface_ = decodeRgba(file_);
+  surface_ = decoded;
   if (surface_ && (surface_->w != width_ || surface_->h != height_)) {
     SDL_FreeSurface(surface_);
     surface_ = nullptr;
@@ -68,7 +80,6 @@ SDL_Surface* Bitmap::surface() const {
     surface_ = checkerboard(width_, height_);
   }
   if (surface_) decodedFromFiles().insert(this);
-  return surface_;
 }
 
 void Bitmap::releasePixels() const {
@@ -145,26 +156,31 @@ std::shared_ptr<const Bitmap> applyMask(const Bitmap& image, const SourceRect& s
   if (!out || !image.surface() || !mask.surface()) return std::make_shared<Bitmap>(out, image.name());
   const SDL_Surface* src = image.surface();
   const SDL_Surface* msk = mask.surface();
-  // Local coordinates of a pixel centre, with the object's centre at 0.
+  // Local coordinates of a pixel centre, with the object's centre at 0; the
+  // mask's column under each of the picture's columns (-1: outside it).
   double unitX = width / w, unitY = height / h;
   double maskW = width * maskScaleX, maskH = height * maskScaleY;
+  std::vector<int> maskColumn(size_t(w), -1);
+  for (int px = 0; px < w; ++px) {
+    double lx = (px + 0.5) * unitX - width / 2 - maskX;
+    int mx = int(std::floor((lx / maskW + 0.5) * msk->w));
+    if (mx >= 0 && mx < msk->w) maskColumn[size_t(px)] = mx;
+  }
   for (int py = 0; py < h; ++py) {
     const auto* srow = static_cast<const Uint8*>(src->pixels) + (source.y + py) * src->pitch + source.x * 4;
     auto* orow = static_cast<Uint8*>(out->pixels) + py * out->pitch;
+    std::memcpy(orow, srow, size_t(w) * 4);
     double ly = (py + 0.5) * unitY - height / 2 - maskY;
     int my = int(std::floor((ly / maskH + 0.5) * msk->h));
+    const Uint8* mrow = my >= 0 && my < msk->h ? static_cast<const Uint8*>(msk->pixels) + my * msk->pitch : nullptr;
     for (int px = 0; px < w; ++px) {
-      double lx = (px + 0.5) * unitX - width / 2 - maskX;
-      int mx = int(std::floor((lx / maskW + 0.5) * msk->w));
+      int mx = maskColumn[size_t(px)];
       double coverage = 0;
-      if (mx >= 0 && my >= 0 && mx < msk->w && my < msk->h) {
-        const Uint8* m = static_cast<const Uint8*>(msk->pixels) + my * msk->pitch + mx * 4;
+      if (mrow && mx >= 0) {
+        const Uint8* m = mrow + mx * 4;
         coverage = (0.299 * m[0] + 0.587 * m[1] + 0.114 * m[2]) / 255.0 * (m[3] / 255.0);
       }
-      orow[px * 4 + 0] = srow[px * 4 + 0];
-      orow[px * 4 + 1] = srow[px * 4 + 1];
-      orow[px * 4 + 2] = srow[px * 4 + 2];
-      orow[px * 4 + 3] = Uint8(std::lround(srow[px * 4 + 3] * coverage));
+      orow[px * 4 + 3] = Uint8(srow[px * 4 + 3] * coverage + 0.5);  // rounded half up, never negative
     }
   }
   return std::make_shared<Bitmap>(out, image.name());

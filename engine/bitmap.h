@@ -35,6 +35,12 @@ class Bitmap {
   bool placeholder() const { return placeholder_; }
   // The pixels, decoded now if they are not in memory; nullptr if there are none.
   SDL_Surface* surface() const;
+  // A picture from a file whose pixels are not in memory.
+  bool undecoded() const { return !surface_ && !file_.empty(); }
+  // Decodes the file, touching nothing else: safe on any thread.
+  SDL_Surface* decodeFile() const;
+  // Takes the pixels `decodeFile` gave (nullptr when it failed) as its own.
+  void takeDecoded(SDL_Surface* decoded) const;
   SourceRect whole() const { return {0, 0, width_, height_}; }
   // The asset name of a picture from a file, else empty.
   const std::string& name() const { return name_; }

@@ -240,6 +240,11 @@ void Image::draw(Renderer& renderer, const DrawState& state) const {
     renderer.image(*bitmap, source, state.transform, localBounds(), tint, blend);
     return;
   }
+  if (!renderer.drawsPixels()) {  // the picture and its mask are what masking will read
+    renderer.image(*bitmap, source, state.transform, localBounds(), tint, blend);
+    renderer.image(*maskBitmap_, maskBitmap_->whole(), state.transform, localBounds(), tint, blend);
+    return;
+  }
   double key[4] = {maskScaleX, maskScaleY, maskX, maskY};
   if (!masked_ || !std::equal(key, key + 4, maskedKey_)) {
     masked_ = applyMask(*bitmap, source, *maskBitmap_, w, h, maskScaleX, maskScaleY, maskX, maskY);

@@ -61,6 +61,10 @@ class Renderer {
   // Clips drawing to a box in content coordinates until the matching pop.
   virtual void pushClip(const Bounds& content) = 0;
   virtual void popClip() = 0;
+  // False for a renderer that only notes which pictures would be drawn (to
+  // decode them ahead): a picture's costly preparation, such as masking,
+  // waits for the real drawing.
+  virtual bool drawsPixels() const { return true; }
   // Units of the drawing transform per output pixel edge; shapes feather
   // their edges by this much.
   virtual double pixelSize() const { return 1; }

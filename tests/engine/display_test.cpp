@@ -1,7 +1,10 @@
 // The display tree: content bounds, draw order, opacity down the tree,
-// removal, and what the dump and named look-ups see.
+// removal, what the dump and named look-ups see, and masks.
+
+#include <SDL.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -213,3 +216,37 @@ TEST_F(DisplayTest, FindNamedTakesTheFrontMostShownOne) {
 }
 
 }  // namespace
+
+TEST_F(DisplayTest, AMaskKeepsThePictureWhereItIsWhiteAndHidesItWhereItIsBlack) {
+  // A 4 × 2 picture, half transparent at its right end, under a mask of
+  // white, grey, black and see-through columns stretched over it.
+  auto surface = [](int w, int h, std::function<SDL_Color(int x)> colour) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        SDL_Color c = colour(x);
+        std::memcpy(static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4, &c, 4);
+      }
+    return s;
+  };
+  Bitmap picture(surface(4, 2, [](int x) { return SDL_Color{200, 100, 50, Uint8(x == 3 ? 128 : 255)}; }));
+  Bitmap mask(surface(4, 1, [](int x) {
+    const SDL_Color columns[] = {{255, 255, 255, 255}, {128, 128, 128, 255}, {0, 0, 0, 255}, {255, 255, 255, 0}};
+    return columns[x];
+  }));
+  auto masked = applyMask(picture, picture.whole(), mask, 40, 20, 1, 1, 0, 0);
+  const SDL_Surface* out = masked->surface();
+  ASSERT_TRUE(out);
+  const Uint8 expectedAlpha[] = {255, 128, 0, 0};
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 4; ++x) {
+      const Uint8* p = static_cast<const Uint8*>(out->pixels) + y * out->pitch + x * 4;
+      EXPECT_EQ(p[0], 200);
+      EXPECT_EQ(p[3], expectedAlpha[x]) << "column " << x;
+    }
+  // Moved half its width to the right, the mask's white column lies under the picture's third one.
+  masked = applyMask(picture, picture.whole(), mask, 40, 20, 1, 1, 20, 0);
+  const Uint8* third = static_cast<const Uint8*>(masked->surface()->pixels) + 2 * 4;
+  EXPECT_EQ(third[3], 255);
+  EXPECT_EQ(static_cast<const Uint8*>(masked->surface()->pixels)[3], 0) << "left of the mask is hidden";
+}

@@ -1,0 +1,112 @@
+// Decoding a frame's pictures ahead, on threads, gives each picture the
+// same pixels drawing would have decoded, and masking reads the right ones.
+#include "engine/prefetch.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "engine/display.h"
+#include "engine_fixture.h"
+#include "temp_dir.h"
+
+using namespace engine;
+
+namespace {
+
+// A picture whose pixels all differ, so that any mix-up shows.
+SDL_Surface* patterned(int w, int h, int seed) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  auto* px = static_cast<Uint8*>(s->pixels);
+  for (int i = 0; i < w * h * 4; ++i) px[i] = Uint8(i * 7 + seed * 31);
+  return s;
+}
+
+bool samePixels(const SDL_Surface* a, const SDL_Surface* b) {
+  if (!a || !b || a->w != b->w || a->h != b->h) return false;
+  for (int y = 0; y < a->h; ++y)
+    if (std::memcmp(static_cast<const Uint8*>(a->pixels) + y * a->pitch,
+                    static_cast<const Uint8*>(b->pixels) + y * b->pitch, size_t(a->w) * 4) != 0)
+      return false;
+  return true;
+}
+
+class DecodeAheadTest : public EngineTest {
+ protected:
+  ~DecodeAheadTest() override { std::filesystem::remove_all(dir); }
+
+  std::shared_ptr<Bitmap> pictureFile(const std::string& name, SDL_Surface* pixels) {
+    auto file = dir / name;
+    EXPECT_EQ(IMG_SavePNG(pixels, file.c_str()), 0);
+    return std::make_shared<Bitmap>(file, name, pixels->w, pixels->h);
+  }
+
+  std::filesystem::path dir = newTempDir("kz-decode-ahead");
+};
+
+}  // namespace
+
+TEST_F(DecodeAheadTest, EveryPictureGetsItsOwnPixelsAndABrokenOneTheCheckerboard) {
+  std::vector<SDL_Surface*> originals;
+  std::vector<std::shared_ptr<Bitmap>> pictures;
+  for (int i = 0; i < 12; ++i) {
+    originals.push_back(patterned(8 + 9 * i, 5 + 3 * i, i));
+    pictures.push_back(pictureFile("p" + std::to_string(i) + ".png", originals.back()));
+  }
+  auto broken = dir / "broken.png";
+  std::filesystem::copy_file(dir / "p3.png", broken);
+  std::filesystem::resize_file(broken, 60);  // the header survives, the pixels do not
+  pictures.push_back(std::make_shared<Bitmap>(broken, "broken.png", originals[3]->w, originals[3]->h));
+
+  std::vector<const Bitmap*> list;
+  for (auto& p : pictures) list.push_back(p.get());
+  size_t before = pictureDecodes();
+  {
+    DecodeAhead ahead(list);
+    for (auto& p : pictures) EXPECT_TRUE(p->undecoded()) << "pixels are handed over only when the decoding ends";
+  }
+  EXPECT_EQ(pictureDecodes() - before, pictures.size());
+  for (size_t i = 0; i < originals.size(); ++i) {
+    EXPECT_FALSE(pictures[i]->undecoded());
+    EXPECT_TRUE(samePixels(pictures[i]->surface(), originals[i])) << "picture " << i;
+  }
+  SDL_Surface* board = checkerboard(originals[3]->w, originals[3]->h);
+  EXPECT_TRUE(samePixels(pictures.back()->surface(), board));
+  SDL_FreeSurface(board);
+  for (auto* s : originals) SDL_FreeSurface(s);
+  EXPECT_EQ(pictureDecodes() - before, pictures.size()) << "nothing was decoded twice";
+}
+
+TEST_F(DecodeAheadTest, ListsWhatTheTreeWouldDecodeWithoutMaskingAnything) {
+  SDL_Surface* shownPixels = patterned(6, 6, 1);
+  SDL_Surface* hiddenPixels = patterned(6, 6, 2);
+  SDL_Surface* maskPixels = patterned(4, 4, 3);
+  auto shown = pictureFile("shown.png", shownPixels);
+  auto hidden = pictureFile("hidden.png", hiddenPixels);
+  pictureFile("mask.png", maskPixels);
+  Group root;
+  auto a = std::make_shared<Image>();
+  a->bitmap = shown;
+  a->source = shown->whole();
+  auto b = std::make_shared<Image>();
+  b->bitmap = hidden;
+  b->source = hidden->whole();
+  b->isVisible = false;
+  root.insert(a);
+  root.insert(b);
+  a->setMask((dir / "mask.png").string());
+  const Bitmap* mask = a->mask();
+
+  auto list = picturesToDecode(root);
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0], shown.get());
+  EXPECT_EQ(list[1], mask);
+  EXPECT_TRUE(shown->undecoded() && mask->undecoded()) << "listing decodes nothing, nor masks";
+  DecodeAhead(list).finish();
+  EXPECT_TRUE(hidden->undecoded());
+  EXPECT_TRUE(samePixels(shown->surface(), shownPixels));
+  for (auto* s : {shownPixels, hiddenPixels, maskPixels}) SDL_FreeSurface(s);
+}

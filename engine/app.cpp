@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <charconv>
@@ -80,6 +81,8 @@ OptionParse parseOptions(const std::vector<std::string>& args) {
     std::string v;
     if (a == "--headless") {
       o.headless = true;
+    } else if (a == "--window") {
+      o.benchInWindow = true;
     } else if (a == "--autopilot") {
       o.autopilot = true;
     } else if (a == "--help" || a == "-h") {
@@ -139,8 +142,9 @@ std::string usageText(const std::string& program) {
          "  --screenshot FILE   PNG of the last frame\n"
          "  --dump FILE         JSON of the game's state and the named objects on screen, at exit\n"
          "  --autopilot         the game plays itself\n"
-         "  --bench SCENE       headless benchmark: startup, or a heavy scene (wave, spells); prints JSON lines\n"
+         "  --bench SCENE       benchmark: startup, or a heavy scene (wave, spells); prints JSON lines\n"
          "  --size WxH          the benchmark's drawing size in pixels (default: a phone's 1080x1920)\n"
+         "  --window            the benchmark scene is drawn in a window, at its size, instead of headless\n"
          "  --help, --version\n";
 }
 
@@ -275,12 +279,16 @@ namespace {
 // A touch that ends this near where it began (content units) is also a tap.
 constexpr double kTapSlop = 40;
 
-// A page's bench draws on the page, where its frame rate is seen; a program's, offscreen.
+// A page's bench draws on the page, where its frame rate is seen; a
+// program's offscreen, unless it is asked to draw in a window.
 #ifdef __EMSCRIPTEN__
-constexpr bool kBenchOnScreen = true;
+constexpr bool kBenchOnPage = true;
 #else
-constexpr bool kBenchOnScreen = false;
+constexpr bool kBenchOnPage = false;
 #endif
+
+class App;
+App* screenBenchApp = nullptr;  // the app whose window a bench draws in
 
 class App {
  public:
@@ -299,6 +307,8 @@ class App {
   int prepare();
   // Draws the stage in the window (or on the page's canvas).
   void drawWindow();
+  // The window's drawing size in pixels.
+  void drawingSize(int& width, int& height) const { window_.drawingSize(width, height); }
 
  private:
   // Builds the game (and opens the window); false when there is no window.
@@ -624,12 +634,12 @@ int App::prepare() {
     script_ = std::move(parsed.commands);
   }
   const bool bench = !o_.benchScene.empty();
-  headless_ = o_.headless || (bench && !kBenchOnScreen);
+  const bool benchOnScreen = bench && (kBenchOnPage || o_.benchInWindow);
+  headless_ = o_.headless || (bench && !benchOnScreen);
   if (headless_ || bench) rt_.useVirtualClock(true);  // a bench plays the same frames on any machine
   if (headless_) rt_.system().setHasAccelerometer(true);  // scripts may send tilt samples
-#ifdef __EMSCRIPTEN__
-  if (!headless_ && !openWindow()) return 1;
-#endif
+  if (!headless_ && (kBenchOnPage || benchOnScreen) && !openWindow()) return 1;
+  if (benchOnScreen) screenBenchApp = this;
   rt_.audio().open(headless_);
   if (!o_.benchScene.empty()) {
     if (!hooks_.bench) return 2;
@@ -864,7 +874,17 @@ int runApp(int argc, char** argv, const GameHooks& hooks) {
 #endif
 }
 
-bool benchDrawsOnPage() { return kBenchOnScreen; }
+bool benchDrawsOnScreen() { return screenBenchApp != nullptr; }
+
+double heapInUseMiB() {
+#ifdef __EMSCRIPTEN__
+  struct mallinfo m = mallinfo();
+  return (double(m.uordblks) + double(m.hblkhd)) / 1048576.0;
+#else
+  struct mallinfo2 m = mallinfo2();
+  return (double(m.uordblks) + double(m.hblkhd)) / 1048576.0;
+#endif
+}
 
 double threadCpuMs() {
   timespec t{};
@@ -891,18 +911,29 @@ void runBenchFrames(int frames, std::function<void(int frame)> step, std::functi
     run->lastStart = start;
     step(run->next++);
     double drawStart = emscripten_get_now();
-    pageApp->drawWindow();
+    screenBenchApp->drawWindow();
     run->times.drawMs.push_back(emscripten_get_now() - drawStart);
     return true;
   });
 #else
   BenchTimes times;
-  times.width = offscreen().width;
-  times.height = offscreen().height;
+  if (screenBenchApp) {
+    screenBenchApp->drawingSize(times.width, times.height);
+  } else {
+    times.width = offscreen().width;
+    times.height = offscreen().height;
+  }
+  double lastStart = 0;
   for (int i = 0; i < frames; ++i) {
+    if (screenBenchApp) {
+      SDL_PumpEvents();  // the window stays alive to the desktop
+      double start = performanceMs();
+      if (i > 0) times.frameMs.push_back(start - lastStart);
+      lastStart = start;
+    }
     step(i);
     double drawStart = threadCpuMs();
-    drawOffscreen();
+    screenBenchApp ? screenBenchApp->drawWindow() : void(drawOffscreen());
     times.drawMs.push_back(threadCpuMs() - drawStart);
   }
   done(times);

@@ -25,6 +25,7 @@ struct AppOptions {
   std::string dumpFile;
   bool autopilot = false;
   std::string benchScene;
+  bool benchInWindow = false;  // --window: the bench draws in a window
   int viewWidth = 0, viewHeight = 0;  // --size WxH; 0: the scene's own
   bool help = false, version = false;
 };
@@ -52,7 +53,8 @@ struct GameHooks {
   std::function<void(const AppOptions&)> start;
   // Game state for the dump (merged with the list of visible named objects).
   std::function<nlohmann::json()> dumpState;
-  // Runs a headless benchmark scene; returns the exit status (2: unknown scene).
+  // Runs a benchmark scene (headless unless it draws on screen); returns the
+  // exit status (2: unknown scene).
   std::function<int(const std::string& scene, const AppOptions&)> bench;
   // Lets go of the game, while the engine still runs (after the exit event).
   std::function<void()> stop;
@@ -99,13 +101,17 @@ struct BenchTimes {
 
 // Runs `frames` frames of a benchmark: `step(i)` does frame i's work, then the
 // frame is drawn as the platform shows it (headless: on the offscreen
-// picture at its size, one frame after another; in a browser: on the page's
-// canvas, once per animation frame); `done` gets the times. In a browser it
-// never returns.
+// picture at its size, one frame after another; in a window or a browser:
+// on screen at its size, as the display paces the frames); `done` gets the
+// times. In a browser it never returns.
 void runBenchFrames(int frames, std::function<void(int frame)> step, std::function<void(const BenchTimes&)> done);
-// Whether a benchmark's frames are drawn on the page (a browser), at the
-// page's size, rather than offscreen at sizes of the benchmark's choosing.
-bool benchDrawsOnPage();
+// Whether a benchmark's frames are drawn on screen (a window, a page) at its
+// size, rather than offscreen at sizes of the benchmark's choosing.
+bool benchDrawsOnScreen();
+
+// What the memory allocator has handed out and not had back, in MiB (a
+// window's graphics driver allocates there too).
+double heapInUseMiB();
 
 // The time this thread has worked, in ms, so that other work on a busy
 // machine does not count; where the platform cannot tell (a browser), the time passed.

@@ -48,18 +48,28 @@ Audio::~Audio() {
 
 void Audio::open(bool headless) {
   headless_ = headless;
+  if (!headless && openMixer()) {
+    deviceOpen_ = true;
+    Mix_HookMusicFinished(noteMusicFinished);
+    return;
+  }
   // Headless runs make no sound, but the mixer still runs (on SDL's dummy
   // driver): without it no track loads, so none could be measured or end.
-  if (headless) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
-    log(std::string("ERROR: no sound device, playing without sound: ") + Mix_GetError());
-    return;
+  // Without a sound device the game plays on the same way, silent.
+  if (!headless) log(std::string("ERROR: no sound device, playing without sound: ") + Mix_GetError());
+  SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);  // over a driver the environment names
+  if (!openMixer()) log(std::string("ERROR: no sound mixer, tracks are not measured: ") + Mix_GetError());
+}
+
+bool Audio::openMixer() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
   }
   Mix_Init(MIX_INIT_MP3);
   mixerOpen_ = true;
-  if (headless) return;
-  deviceOpen_ = true;
-  Mix_HookMusicFinished(noteMusicFinished);
+  return true;
 }
 
 void Audio::play(int channel, const std::string& path, std::function<void()> onComplete) {
@@ -70,7 +80,7 @@ void Audio::play(int channel, const std::string& path, std::function<void()> onC
     music_ = Mix_LoadMUS(path.c_str());
     path_ = path;
     if (!music_) {
-      logOnce("ERROR: music could not be loaded: " + path);
+      logOnce("ERROR: music could not be loaded: " + path + " (" + Mix_GetError() + ")");
       durationMs_ = 0;
       playing_ = false;
       return;

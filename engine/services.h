@@ -15,8 +15,8 @@ namespace engine {
 class Audio {
  public:
   ~Audio();
-  // Headless: no device is opened, but tracks are measured and their
-  // completion comes on the game's clock.
+  // Headless, or when no sound device opens (logged): no device is used,
+  // but tracks are measured and their completion comes on the game's clock.
   void open(bool headless);
   bool available() const { return deviceOpen_; }
   // Plays a track from its start; `onComplete` runs (on the game's thread) when it ends.
@@ -34,6 +34,7 @@ class Audio {
   void deviceLost();
 
  private:
+  bool openMixer();
   bool headless_ = true;
   bool deviceOpen_ = false;
   bool mixerOpen_ = false;  // also headless, on SDL's dummy driver

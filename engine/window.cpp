@@ -119,6 +119,10 @@ bool Window::open(const std::string& title, const WindowSettings& settings, int 
 
 void Window::present() { SDL_RenderPresent(sdl_); }
 
+void Window::drawingSize(int& width, int& height) const {
+  if (!sdl_ || SDL_GetRendererOutputSize(sdl_, &width, &height) != 0) width = height = 0;
+}
+
 void Window::toggleFullscreen() {
   if (!window_) return;
   bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;

@@ -38,6 +38,8 @@ class Window {
   bool isOpen() const { return window_ != nullptr; }
   SdlRenderer& renderer() { return *renderer_; }
   void present();
+  // What the renderer draws on, in pixels.
+  void drawingSize(int& width, int& height) const;
 
   void toggleFullscreen();
   // The size to remember: the windowed size, also while full screen.

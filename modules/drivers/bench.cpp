@@ -122,6 +122,7 @@ struct Figures {
   std::vector<double> logic;
   Counts peak;
   double sceneMiB = 0;  // the most the scene itself held, start-up aside
+  double heapMiB = 0;   // the most the allocator had handed out
 };
 
 // One frame of the scene's logic, timed.
@@ -134,7 +135,10 @@ void playFrame(Entities& world, bool spells, int frame, Figures& f) {
   rt.step(engine::kFrameMs);
   rt.flush();
   f.logic.push_back(engine::threadCpuMs() - t0);
-  if (frame % 60 == 0) f.sceneMiB = std::max(f.sceneMiB, residentMiB());
+  if (frame % 60 == 0) {
+    f.sceneMiB = std::max(f.sceneMiB, residentMiB());
+    f.heapMiB = std::max(f.heapMiB, engine::heapInUseMiB());
+  }
   Counts now;
   count(rt.stage(), now);
   if (now.objects + now.particles > f.peak.objects + f.peak.particles) f.peak = now;
@@ -154,9 +158,9 @@ int benchStartup(const BenchOptions& options) {
   rt.step(engine::kFrameMs);
   engine::drawOffscreen();
   double firstFrameMs = engine::msSinceStart();
-  std::printf("{\"scene\": \"startup\", \"first_frame_ms\": %.1f, \"peak_rss_mib\": %.1f, \"pictures_decoded\": %zu, "
-              "\"view\": \"%dx%d\"}\n",
-              firstFrameMs, peakMiB(), engine::pictureDecodes(), options.width, options.height);
+  std::printf("{\"scene\": \"startup\", \"first_frame_ms\": %.1f, \"peak_rss_mib\": %.1f, \"heap_mib\": %.1f, "
+              "\"pictures_decoded\": %zu, \"view\": \"%dx%d\"}\n",
+              firstFrameMs, peakMiB(), engine::heapInUseMiB(), engine::pictureDecodes(), options.width, options.height);
   std::fflush(stdout);
   return 0;
 }
@@ -194,10 +198,10 @@ void playFrom(const std::shared_ptr<Run>& run, size_t index) {
     std::printf(
         "{\"scene\": \"%s\", \"view\": \"%dx%d\", \"frames\": %d, \"logic_ms_p50\": %.3f, \"logic_ms_p99\": %.3f, "
         "\"draw_ms_p50\": %.3f, \"draw_ms_p99\": %.3f, \"objects\": %zu, \"particles\": %zu, \"peak_rss_mib\": %.1f, "
-        "\"scene_rss_mib\": %.1f%s}\n",
+        "\"scene_rss_mib\": %.1f, \"heap_mib\": %.1f%s}\n",
         run->scene.c_str(), times.width, times.height, run->options.frames, percentile(f->logic, 0.5),
         percentile(f->logic, 0.99), percentile(times.drawMs, 0.5), percentile(times.drawMs, 0.99), f->peak.objects,
-        f->peak.particles, peakMiB(), f->sceneMiB, rate.c_str());
+        f->peak.particles, peakMiB(), f->sceneMiB, f->heapMiB, rate.c_str());
     std::fflush(stdout);
     playFrom(run, index + 1);
   };
@@ -227,7 +231,7 @@ int runBench(Game& game, const std::string& scene, const BenchOptions& options, 
   // page draws at its own size, once.
   auto run = std::make_shared<Run>(Run{world, scene, spells, options, {{options.width, options.height}},
                                        std::move(finished)});
-  if (!options.sizeGiven && !engine::benchDrawsOnPage()) run->sizes.emplace_back(516, 918);
+  if (!options.sizeGiven && !engine::benchDrawsOnScreen()) run->sizes.emplace_back(516, 918);
   playFrom(run, 0);
   return 0;
 }

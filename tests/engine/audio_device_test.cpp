@@ -1,4 +1,4 @@
-// A sound device that goes away while the theme plays.
+// A sound device that goes away while the theme plays, or is not there at all.
 
 #include <SDL.h>
 
@@ -32,6 +32,22 @@ TEST_F(AudioDeviceTest, ALostDeviceIsLoggedAndTheTrackStillEndsOnTheGamesClock) 
   runFor(400);
   rt.audio().update(rt.now());
   EXPECT_EQ(ended, 0);
+  runFor(200);
+  rt.audio().update(rt.now());
+  EXPECT_EQ(ended, 1);
+}
+
+TEST_F(AudioDeviceTest, WithoutASoundDeviceTheTrackIsStillMeasuredAndEnds) {
+  SDL_SetHint(SDL_HINT_AUDIODRIVER, "no-such-driver");
+  ::testing::internal::CaptureStdout();
+  rt.audio().open(false);
+  std::string logged = ::testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(rt.audio().available());
+  EXPECT_EQ(logged.rfind("ERROR: no sound device, playing without sound: ", 0), 0u) << logged;
+  int ended = 0;
+  rt.audio().play(1, (std::filesystem::path(KZ_ASSET_DIR) / "audios/theme.mp3").string(), [&] { ++ended; });
+  ASSERT_GT(rt.audio().duration(), 1000);
+  rt.audio().seek(1, rt.audio().duration() - 100);
   runFor(200);
   rt.audio().update(rt.now());
   EXPECT_EQ(ended, 1);

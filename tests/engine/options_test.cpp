@@ -42,6 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
         GoodArgs{{"--dump", "d.json"}, [](const AppOptions& o) { return o.dumpFile == "d.json"; }},
         GoodArgs{{"--bench", "wave5"}, [](const AppOptions& o) { return o.benchScene == "wave5"; }},
         GoodArgs{{"--size", "516x918"}, [](const AppOptions& o) { return o.viewWidth == 516 && o.viewHeight == 918; }},
+        GoodArgs{{"--bench", "wave", "--window"}, [](const AppOptions& o) { return o.benchScene == "wave" && o.benchInWindow; }},
         GoodArgs{{"--headless", "--frames", "3", "--seed", "7", "--dump", "d", "--frames", "5"},
                  [](const AppOptions& o) { return o.headless && o.frames == 5 && o.seed == 7 && o.dumpFile == "d"; }}));
 

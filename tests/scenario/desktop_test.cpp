@@ -83,6 +83,8 @@ TEST_F(DesktopRun, NoSoundDeviceAndNoFontAreLoggedAndTheGameGoesOn) {
       fs::create_symlink(entry.path(), dir / "assets" / entry.path().filename());
   std::string log = run("SDL_AUDIODRIVER=bogus", "--asset-dir '" + (dir / "assets").string() + "'");
   EXPECT_NE(log.find("ERROR: no sound device"), std::string::npos) << log;
+  EXPECT_EQ(log.find("music could not be loaded"), std::string::npos) << "the silent theme still plays its time\n"
+                                                                        << log;
   EXPECT_NE(log.find("ERROR: font could not be loaded"), std::string::npos) << log;
   EXPECT_NE(log.find("Database saved!"), std::string::npos) << log;
 }

@@ -640,7 +640,9 @@ int App::prepare() {
   if (headless_) rt_.system().setHasAccelerometer(true);  // scripts may send tilt samples
   if (!headless_ && (kBenchOnPage || benchOnScreen) && !openWindow()) return 1;
   if (benchOnScreen) screenBenchApp = this;
-  rt_.audio().open(headless_);
+  // A desktop window's sound opens after its first frame, which it would
+  // only hold up (by a tenth of a second where there is no sound device).
+  if (headless_ || kBenchOnPage || bench) rt_.audio().open(headless_);
   if (!o_.benchScene.empty()) {
     if (!hooks_.bench) return 2;
     return hooks_.bench(o_.benchScene, o_);
@@ -678,7 +680,10 @@ bool App::frame() {
   rt_.audio().update(rt_.now());
   rt_.ads().update(rt_.now());
   if (!headless_ && !minimized_ && !inBackground_) drawWindow();
-  if (frame_ == 1 && !headless_) log("First frame shown " + std::to_string(std::lround(msSinceStart())) + " ms after the start");
+  if (frame_ == 1 && !headless_) {
+    log("First frame shown " + std::to_string(std::lround(msSinceStart())) + " ms after the start");
+    rt_.audio().open(false);
+  }
   runScript(frame_, false);
   rt_.flush();
   if (rt_.system().exitRequested()) answerExitRequest();

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cmath>
 #include <thread>
+#include <utility>
 
 #include "engine/log.h"
 #include "engine/runtime.h"
@@ -47,18 +48,21 @@ Audio::~Audio() {
 }
 
 void Audio::open(bool headless) {
+  if (opened_) return;
+  opened_ = true;
   headless_ = headless;
   if (!headless && openMixer()) {
     deviceOpen_ = true;
     Mix_HookMusicFinished(noteMusicFinished);
-    return;
+  } else {
+    // Headless runs make no sound, but the mixer still runs (on SDL's dummy
+    // driver): without it no track loads, so none could be measured or end.
+    // Without a sound device the game plays on the same way, silent.
+    if (!headless) log(std::string("ERROR: no sound device, playing without sound: ") + Mix_GetError());
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);  // over a driver the environment names
+    if (!openMixer()) log(std::string("ERROR: no sound mixer, tracks are not measured: ") + Mix_GetError());
   }
-  // Headless runs make no sound, but the mixer still runs (on SDL's dummy
-  // driver): without it no track loads, so none could be measured or end.
-  // Without a sound device the game plays on the same way, silent.
-  if (!headless) log(std::string("ERROR: no sound device, playing without sound: ") + Mix_GetError());
-  SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);  // over a driver the environment names
-  if (!openMixer()) log(std::string("ERROR: no sound mixer, tracks are not measured: ") + Mix_GetError());
+  if (!waitingPath_.empty()) play(0, std::exchange(waitingPath_, {}), onComplete_);
 }
 
 bool Audio::openMixer() {
@@ -75,6 +79,10 @@ bool Audio::openMixer() {
 void Audio::play(int channel, const std::string& path, std::function<void()> onComplete) {
   (void)channel;
   onComplete_ = std::move(onComplete);
+  if (!opened_) {
+    waitingPath_ = path;
+    return;
+  }
   if (path != path_ || !music_) {
     if (music_) Mix_FreeMusic(static_cast<Mix_Music*>(music_));
     music_ = Mix_LoadMUS(path.c_str());

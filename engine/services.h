@@ -17,7 +17,9 @@ class Audio {
   ~Audio();
   // Headless, or when no sound device opens (logged): no device is used,
   // but tracks are measured and their completion comes on the game's clock.
+  // A track asked for before the sound opens starts as it opens.
   void open(bool headless);
+  bool isOpen() const { return opened_; }
   bool available() const { return deviceOpen_; }
   // Plays a track from its start; `onComplete` runs (on the game's thread) when it ends.
   void play(int channel, const std::string& path, std::function<void()> onComplete);
@@ -35,6 +37,8 @@ class Audio {
 
  private:
   bool openMixer();
+  bool opened_ = false;
+  std::string waitingPath_;  // asked for before the sound opened
   bool headless_ = true;
   bool deviceOpen_ = false;
   bool mixerOpen_ = false;  // also headless, on SDL's dummy driver

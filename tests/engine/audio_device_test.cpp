@@ -53,4 +53,19 @@ TEST_F(AudioDeviceTest, WithoutASoundDeviceTheTrackIsStillMeasuredAndEnds) {
   EXPECT_EQ(ended, 1);
 }
 
+TEST_F(AudioDeviceTest, ATrackAskedForBeforeTheSoundOpensStartsAsItOpens) {
+  int ended = 0;
+  rt.audio().play(1, (std::filesystem::path(KZ_ASSET_DIR) / "audios/theme.mp3").string(), [&] { ++ended; });
+  EXPECT_EQ(rt.audio().position(1), 0);
+  runFor(1000);
+  rt.audio().open(true);
+  ASSERT_GT(rt.audio().duration(), 1000);
+  runFor(500);
+  EXPECT_NEAR(rt.audio().position(1), 500, 20) << "the track starts when the sound opens, not when it was asked for";
+  rt.audio().seek(1, rt.audio().duration() - 100);
+  runFor(200);
+  rt.audio().update(rt.now());
+  EXPECT_EQ(ended, 1);
+}
+
 }  // namespace

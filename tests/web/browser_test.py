@@ -6,7 +6,7 @@ would. The cases below run in order on one browser profile, each from where
 the last one left off.
 
     browser_test.py SITE                 # the cases; exit status 1 on a failure
-    browser_test.py SITE --measure       # the budgets: download size, time to title, bench fps
+    browser_test.py SITE --measure       # the budgets: download size, start-up, memory, bench fps
 
 Chromium comes from PATH, or from the environment variable KZ_CHROMIUM.
 """
@@ -98,8 +98,7 @@ class Browser:
     def note(self, message):
         method, params = message.get("method"), message.get("params", {})
         if method == "Runtime.consoleAPICalled":
-            text = " ".join(str(a.get("value", a.get("description", ""))) for a in params.get("args", []))
-            self.console.append((params["type"], text))
+            self.console.append((params["type"], console_text(params)))
         elif method == "Runtime.exceptionThrown":
             details = params["exceptionDetails"]
             self.console.append(("error", details.get("exception", {}).get("description", details["text"])))
@@ -208,6 +207,11 @@ class Browser:
 
     def screenshot(self):
         return base64.b64decode(self.send("Page.captureScreenshot", format="png")["data"])
+
+
+def console_text(params):
+    """What a console call of the page said, its arguments joined."""
+    return " ".join(str(a.get("value", a.get("description", ""))) for a in params.get("args", []))
 
 
 def named(state, name):
@@ -442,40 +446,131 @@ def first_visit_bytes(folder):
     return total
 
 
-def seconds_to_title(folder):
-    """From navigation to the title screen drawn, in a fresh profile (nothing kept)."""
+MIB = 1024 * 1024
+
+
+def chromium_processes(root):
+    """The processes under the Chromium of that id, each with its command line (Chromium's own
+    processes rewrite theirs, its arguments no longer apart)."""
+    parents = {}
+    for name in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            stat = open("/proc/%s/stat" % name).read()
+        except OSError:  # ended meanwhile
+            continue
+        parents[int(name)] = int(stat[stat.rindex(")") + 2:].split()[1])  # after the name: state, parent
+    found, ids = {}, [root]
+    while ids:
+        above = ids.pop()
+        for pid in [p for p, parent in parents.items() if parent == above]:
+            try:
+                found[pid] = open("/proc/%d/cmdline" % pid).read().replace("\0", " ")
+            except OSError:
+                continue
+            ids.append(pid)
+    return found
+
+
+def resident_mib(pid):
+    """A process's resident memory now and at its peak (VmRSS, VmHWM), in MiB; zeros once it has ended."""
+    try:
+        fields = dict(line.split(":", 1) for line in open("/proc/%d/status" % pid))
+    except OSError:
+        return 0.0, 0.0
+    return tuple(int(fields[key].split()[0]) / 1024 for key in ("VmRSS", "VmHWM"))
+
+
+def page_memory(browser):
+    """The page's memory now, in MiB. The game's WebAssembly memory (the module's linear memory, all
+    of it, used or not), the page's JavaScript heap in use, and the resident memory of two of
+    Chromium's processes: the page's renderer (the largest renderer: the others are Chromium's spare
+    and its own pages), which holds the linear memory and the JavaScript heap; and the GPU process,
+    where WebGL (SwiftShader, on the CPU) keeps the textures and the canvas's buffers."""
+    processes = chromium_processes(browser.process.pid)
+    renderers = [resident_mib(pid) for pid, line in processes.items() if "--type=renderer " in line]
+    gpu = [resident_mib(pid) for pid, line in processes.items() if "--type=gpu-process " in line]
+    renderer, gpu = max(renderers), max(gpu, default=(0.0, 0.0))
+    # The emscripten runtime keeps the module's memory in a global of the page.
+    wasm = browser.eval_or_none("typeof wasmMemory === 'object' ? wasmMemory.buffer.byteLength : 0") or 0
+    return {"wasm_linear_memory_mib": wasm / MIB,
+            "js_heap_used_mib": browser.send("Runtime.getHeapUsage")["usedSize"] / MIB,
+            "page_renderer_rss_mib": renderer[0], "page_renderer_peak_rss_mib": renderer[1],
+            "gpu_process_rss_mib": gpu[0], "gpu_process_peak_rss_mib": gpu[1]}
+
+
+def first_frame(browser):
+    """The game's "First frame shown N ms after the start": when the page logged it, in ms from the
+    navigation, and N, the game's own count from the module's start."""
+    deadline = time.time() + 10
+    while time.time() < deadline:
+        said = [(m["params"]["timestamp"], console_text(m["params"])) for m in browser.events
+                if m.get("method") == "Runtime.consoleAPICalled"]
+        for at, text in said:
+            if text.startswith("First frame shown "):
+                return at - browser.eval("performance.timeOrigin"), float(text.split()[3])
+        browser.pump(0.1)
+    raise AssertionError("the game never said its first frame was shown")
+
+
+def start_up(folder):
+    """A first visit in a fresh profile (nothing kept), to the title screen: when it was drawn,
+    when the game's first frame was, and the memory then."""
     site, browser = Site(folder), Browser()
     try:
         browser.navigate(site.url)
         browser.wait_for("the title", lambda s: s.get("stage") == "mainmenu", 60)
-        return browser.eval("performance.now()") / 1000
+        title_s = browser.eval("performance.now()") / 1000
+        navigation_ms, game_ms = first_frame(browser)
+        return dict(page_memory(browser), navigation_to_title_s=title_s,
+                    navigation_to_first_frame_s=navigation_ms / 1000, first_frame_after_module_start_ms=game_ms)
     finally:
         browser.close()
         site.stop()
 
 
 def bench(folder, scene):
+    """The bench's JSON line, with the page's memory at its peak (sampled each second, and
+    the processes' own peaks)."""
     site, browser = Site(folder), Browser()
     try:
         browser.navigate(site.url + "?bench=" + scene)
+        peak = {}
         deadline = time.time() + 300
         while time.time() < deadline:
+            for key, value in page_memory(browser).items():
+                peak[key] = max(value, peak.get(key, 0))
             lines = [t for level, t in browser.console if t.startswith("{\"scene\"")]
             if lines:
-                return json.loads(lines[-1])
-            browser.pump(0.5)
+                return json.loads(lines[-1]), peak
+            browser.pump(1)
         raise AssertionError("the %s bench printed nothing" % scene)
     finally:
         browser.close()
         site.stop()
 
 
+def spread(values, form):
+    values = sorted(values)
+    return "min %s, median %s, max %s" % tuple(form % v for v in (values[0], statistics.median(values), values[-1]))
+
+
+def rounded(figures):
+    return {key: round(value, 1) if isinstance(value, float) else value for key, value in figures.items()}
+
+
 def measure(folder):
     print("first visit, compressed: %.1f MB" % (first_visit_bytes(folder) / 1e6))
-    times = sorted(seconds_to_title(folder) for _ in range(5))
-    print("navigation to title: min %.2f s, median %.2f s, max %.2f s" % (times[0], statistics.median(times), times[-1]))
+    runs = [start_up(folder) for _ in range(5)]
+    print("navigation to title: " + spread([r["navigation_to_title_s"] for r in runs], "%.2f s"))
+    print("navigation to the game's first frame: " + spread([r["navigation_to_first_frame_s"] for r in runs], "%.2f s"))
+    print("the game's start to its first frame (its own log): " +
+          spread([r["first_frame_after_module_start_ms"] for r in runs], "%.0f ms"))
+    title = {key: statistics.median(r[key] for r in runs) for key in runs[0] if key.endswith("_mib")}
+    print(json.dumps(dict(memory="at the title, median of %d runs" % len(runs), **rounded(title))))
     for scene in ("wave", "spells"):
-        print(json.dumps(bench(folder, scene)))
+        figures, peak = bench(folder, scene)
+        print(json.dumps(figures))
+        print(json.dumps(dict(memory="the %s bench's peak" % scene, heap_mib=figures["heap_mib"], **rounded(peak))))
 
 
 if __name__ == "__main__":

@@ -634,15 +634,20 @@ int App::prepare() {
     script_ = std::move(parsed.commands);
   }
   const bool bench = !o_.benchScene.empty();
+#ifdef __EMSCRIPTEN__
+  // The save comes from the browser's storage while the canvas opens.
+  if (!bench) browser::mountStorage(dataDir());
+#endif
   const bool benchOnScreen = bench && (kBenchOnPage || o_.benchInWindow);
   headless_ = o_.headless || (bench && !benchOnScreen);
   if (headless_ || bench) rt_.useVirtualClock(true);  // a bench plays the same frames on any machine
   if (headless_) rt_.system().setHasAccelerometer(true);  // scripts may send tilt samples
   if (!headless_ && (kBenchOnPage || benchOnScreen) && !openWindow()) return 1;
   if (benchOnScreen) screenBenchApp = this;
-  // A desktop window's sound opens after its first frame, which it would
-  // only hold up (by a tenth of a second where there is no sound device).
-  if (headless_ || kBenchOnPage || bench) rt_.audio().open(headless_);
+  // A window's (or a page's) sound opens after its first frame, which it
+  // would only hold up: by a tenth of a second on a desktop without a sound
+  // device, by half that in a browser.
+  if (headless_ || bench) rt_.audio().open(headless_);
   if (!o_.benchScene.empty()) {
     if (!hooks_.bench) return 2;
     return hooks_.bench(o_.benchScene, o_);
@@ -721,7 +726,6 @@ int App::run() {
 #ifdef __EMSCRIPTEN__
 
 void App::runInBrowser() {
-  browser::mountStorage(dataDir());
   browser::listen({[this](TouchPhase phase, long id, double x, double y) { pageTouch(phase, id, x, y); },
                    [this](bool hidden) { pageVisibility(hidden); }});
   browser::runFrames([this] {

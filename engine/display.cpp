@@ -176,7 +176,12 @@ bool Group::containsLocal(double lx, double ly) const {
 }
 
 void Group::draw(Renderer& renderer, const DrawState& state) const {
-  for (size_t i = 0; i < children_.size(); ++i) {
+  size_t first = children_.size();
+  while (first > 0) {
+    const DisplayObject& c = *children_[--first];
+    if (c.coversWhatIsBehind && !c.removed() && c.isVisible && c.alpha >= 1) break;
+  }
+  for (size_t i = first; i < children_.size(); ++i) {
     const DisplayObject& c = *children_[i];
     if (c.removed() || !c.isVisible || c.alpha <= 0) continue;
     DrawState s{state.transform * c.localTransform(), state.alpha * std::min(1.0, c.alpha)};

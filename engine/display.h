@@ -65,6 +65,10 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   double anchorX = 0.5, anchorY = 0.5;
   Color fill = kWhite;  // fill colour of shapes and text, tint of images and sprites
   BlendMode blend = BlendMode::normal;
+  // The object hides everything drawn before it in its parent's view (an
+  // opaque full-screen backdrop and what lies on it): while it is shown at
+  // full opacity, its earlier siblings are not drawn, nor their pictures decoded.
+  bool coversWhatIsBehind = false;
   std::string name;  // found by scripts and dumps
   TouchListener onTouch;
   TapListener onTap;

@@ -36,6 +36,9 @@ std::shared_ptr<engine::Text> label(engine::Group& parent, const std::string& te
 
 Menu::Menu(Entities& w, Game& g) : world(w), game(g), group(engine::newGroup(*w.group)), icons(*g.lang) {
   group->name = "mainMenu";
+  // The backdrop is opaque and fills the screen: the world behind the title
+  // is neither drawn nor decoded while the title is up.
+  group->coversWhatIsBehind = true;
   background = placedImage(*group, "images/mainmenu.png", game.cx, game.cy, 1, "menuBackground");
   background->onTap = [](const engine::TapEvent&) { return true; };
   background->onTouch = [](const engine::TouchEvent&) { return true; };

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "engine/renderer.h"
 #include "engine_fixture.h"
 
 using namespace engine;
@@ -216,6 +217,64 @@ TEST_F(DisplayTest, FindNamedTakesTheFrontMostShownOne) {
 }
 
 }  // namespace
+
+// Notes the pictures drawn, by name, in order.
+class PictureNames : public Renderer {
+ public:
+  void image(const Bitmap& bitmap, const SourceRect&, const Affine&, const Bounds&, Color, BlendMode) override {
+    drawn.push_back(bitmap.name());
+  }
+  void triangles(const std::vector<Vertex>&, const Bitmap*, BlendMode) override {}
+  void pushClip(const Bounds&) override {}
+  void popClip() override {}
+  std::vector<std::string> drawn;
+};
+
+struct CoverCase {
+  const char* what;
+  std::function<void(DisplayObject& cover)> change;
+  std::vector<std::string> drawn;
+};
+std::ostream& operator<<(std::ostream& out, const CoverCase& c) { return out << c.what; }
+
+class CoveringBackdrop : public DisplayTest, public ::testing::WithParamInterface<CoverCase> {};
+
+TEST_P(CoveringBackdrop, HidesOnlyWhatItsParentDrewBeforeIt) {
+  // The field and a fighter, a title group over them, and a badge in front;
+  // the whole world sits in a layer beside a second one.
+  auto picture = [](const std::string& name) {
+    auto image = std::make_shared<Image>();
+    image->bitmap = std::make_shared<Bitmap>(checkerboard(2, 2), name);
+    image->source = image->bitmap->whole();
+    image->w = image->h = 2;
+    return image;
+  };
+  Group root;
+  auto back = std::make_shared<Group>(), world = std::make_shared<Group>(), title = std::make_shared<Group>();
+  root.insert(back);
+  back->insert(picture("back"));
+  root.insert(world);
+  world->insert(picture("field"));
+  world->insert(picture("fighter"));
+  world->insert(title);
+  title->insert(picture("backdrop"));
+  world->insert(picture("badge"));
+  title->coversWhatIsBehind = true;
+  GetParam().change(*title);
+  PictureNames names;
+  root.draw(names, DrawState{});
+  EXPECT_EQ(names.drawn, GetParam().drawn);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Display, CoveringBackdrop,
+    ::testing::Values(
+        CoverCase{"shown whole", [](DisplayObject&) {}, {"back", "backdrop", "badge"}},
+        CoverCase{"fading", [](DisplayObject& c) { c.alpha = 0.99; }, {"back", "field", "fighter", "backdrop", "badge"}},
+        CoverCase{"hidden", [](DisplayObject& c) { c.isVisible = false; }, {"back", "field", "fighter", "badge"}},
+        CoverCase{"removed", [](DisplayObject& c) { c.removeSelf(); }, {"back", "field", "fighter", "badge"}},
+        CoverCase{"no longer covering", [](DisplayObject& c) { c.coversWhatIsBehind = false; },
+                  {"back", "field", "fighter", "backdrop", "badge"}}));
 
 TEST_F(DisplayTest, AMaskKeepsThePictureWhereItIsWhiteAndHidesItWhereItIsBlack) {
   // A 4 × 2 picture, half transparent at its right end, under a mask of

@@ -8,6 +8,7 @@
 #include "engine/app.h"
 #include "engine/assets.h"
 #include "engine/emitter.h"
+#include "engine/prefetch.h"
 #include "engine/services.h"
 #include "modules/core/adshow.h"
 #include "modules/core/game.h"
@@ -62,6 +63,21 @@ TEST_F(TitleScreen, StartUpDecodesOnlyWhatTheTitleScreenDraws) {
   for (const auto& name : engine::decodedPictures())
     EXPECT_TRUE(shown.count(name)) << name << " is decoded but not on the title screen";
   ASSERT_TRUE(shown.count("images/mainmenu.png"));
+}
+
+TEST_F(TitleScreen, TheWorldBehindTheTitleIsNeitherDrawnNorDecoded) {
+  auto toDecode = [] {
+    std::set<std::string> names;
+    for (const engine::Bitmap* b : engine::picturesToDecode(engine::runtime().stage())) names.insert(b->name());
+    return names;
+  };
+  auto atTitle = toDecode();
+  EXPECT_TRUE(atTitle.count("images/mainmenu.png"));
+  EXPECT_FALSE(atTitle.count("images/bg.png")) << "the field lies behind the title's opaque backdrop";
+  ASSERT_TRUE(tapNamed("playButton"));
+  frames(10);
+  ASSERT_EQ(game->stage, "panel");
+  EXPECT_TRUE(toDecode().count("images/bg.png")) << "the hub stands on the field";
 }
 
 TEST_F(TitleScreen, LeavingAScreenLetsItsBigPicturesGo) {

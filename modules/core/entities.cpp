@@ -82,12 +82,11 @@ Entities::Entities(Game& g) : game(g), group(engine::newGroup(g.root())) {
   player = Player::create(game, *this);
   boss = Boss::create(game, *this);
   createEnemies();
-  panel = std::make_unique<Panel>(*this, game);
-  buildMenu();
+  buildMenu();  // the hub is built when it first opens
 }
 
 Panel& Entities::openHub(double ms) {
-  // The hub built at start-up still speaks the old language after a switch.
+  // A hub built before a language switch still speaks the old language.
   if (!panel || panel->closed || panel->language != game.lang) {
     panel = std::make_unique<Panel>(*this, game);
   } else {

@@ -642,6 +642,8 @@ int App::prepare() {
   headless_ = o_.headless || (bench && !benchOnScreen);
   if (headless_ || bench) rt_.useVirtualClock(true);  // a bench plays the same frames on any machine
   if (headless_) rt_.system().setHasAccelerometer(true);  // scripts may send tilt samples
+  // A page's canvas opens now, as does a bench's window; a desktop game's
+  // window opens while the game's first pictures decode (startGame).
   if (!headless_ && (kBenchOnPage || benchOnScreen) && !openWindow()) return 1;
   if (benchOnScreen) screenBenchApp = this;
   // A window's (or a page's) sound opens after its first frame, which it

@@ -31,6 +31,10 @@ System& system() { return runtime().system(); }
 // ---------------------------------------------------------------- Audio
 
 namespace {
+constexpr int kDeviceBufferSamples = 2048;
+// The silent driver closes only after a few of its buffers' time: short
+// buffers let a headless run end at once.
+constexpr int kSilentBufferSamples = 256;
 std::atomic<bool> musicFinished{false};
 void noteMusicFinished() { musicFinished = true; }  // runs on the audio thread
 }  // namespace
@@ -51,7 +55,7 @@ void Audio::open(bool headless) {
   if (opened_) return;
   opened_ = true;
   headless_ = headless;
-  if (!headless && openMixer()) {
+  if (!headless && openMixer(kDeviceBufferSamples)) {
     deviceOpen_ = true;
     Mix_HookMusicFinished(noteMusicFinished);
   } else {
@@ -60,14 +64,14 @@ void Audio::open(bool headless) {
     // Without a sound device the game plays on the same way, silent.
     if (!headless) log(std::string("ERROR: no sound device, playing without sound: ") + Mix_GetError());
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);  // over a driver the environment names
-    if (!openMixer()) log(std::string("ERROR: no sound mixer, tracks are not measured: ") + Mix_GetError());
+    if (!openMixer(kSilentBufferSamples)) log(std::string("ERROR: no sound mixer, tracks are not measured: ") + Mix_GetError());
   }
   if (!waitingPath_.empty()) play(0, std::exchange(waitingPath_, {}), onComplete_);
 }
 
-bool Audio::openMixer() {
+bool Audio::openMixer(int bufferSamples) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
+  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, bufferSamples) != 0) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }

@@ -36,7 +36,7 @@ class Audio {
   void deviceLost();
 
  private:
-  bool openMixer();
+  bool openMixer(int bufferSamples);
   bool opened_ = false;
   std::string waitingPath_;  // asked for before the sound opened
   bool headless_ = true;

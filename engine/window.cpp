@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/log.h"
 #include "engine/sdl_renderer.h"
@@ -43,6 +44,15 @@ void fitToDisplay(int& width, int& height, int contentWidth, int contentHeight) 
   }
   width = std::clamp(width, kSmallestSide, std::max(kSmallestSide, usable.w));
   height = std::clamp(height, kSmallestSide, std::max(kSmallestSide, usable.h));
+}
+
+// The index of SDL's render driver of that name, -1 (any) without one.
+int renderDriverIndex(const char* name) {
+  for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+    SDL_RendererInfo info;
+    if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::strcmp(info.name, name) == 0) return i;
+  }
+  return -1;
 }
 
 }  // namespace
@@ -97,7 +107,11 @@ bool Window::open(const std::string& title, const WindowSettings& settings, int 
   // A page's frames come with the browser's animation frames, which keep to the display.
   sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
 #else
-  sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  // The OpenGL ES 2 renderer first, as in a browser: it holds less memory than
+  // desktop OpenGL's for the same frames. Where it cannot start, SDL's own order.
+  const Uint32 accelerated = SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
+  sdl_ = SDL_CreateRenderer(window_, renderDriverIndex("opengles2"), accelerated);
+  if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, accelerated);
 #endif
   if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, 0);
   if (!sdl_) {

@@ -4,6 +4,9 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <malloc.h>
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" size_t __sanitizer_get_current_allocated_bytes();  // the sanitizer's runtime has it
+#endif
 
 #include <algorithm>
 #include <charconv>
@@ -891,6 +894,8 @@ double heapInUseMiB() {
 #ifdef __EMSCRIPTEN__
   struct mallinfo m = mallinfo();
   return (double(m.uordblks) + double(m.hblkhd)) / 1048576.0;
+#elif defined(__SANITIZE_ADDRESS__)
+  return double(__sanitizer_get_current_allocated_bytes()) / 1048576.0;  // the sanitizer's own allocator
 #else
   struct mallinfo2 m = mallinfo2();
   return (double(m.uordblks) + double(m.hblkhd)) / 1048576.0;

@@ -692,6 +692,9 @@ bool App::frame() {
   if (!headless_ && !minimized_ && !inBackground_) drawWindow();
   if (frame_ == 1 && !headless_) {
     log("First frame shown " + std::to_string(std::lround(msSinceStart())) + " ms after the start");
+#ifndef __EMSCRIPTEN__
+    decodeCoveredInBackground(rt_.stage());
+#endif
     rt_.audio().open(false);
   }
   runScript(frame_, false);

@@ -53,13 +53,25 @@ Bitmap::Bitmap(std::filesystem::path file, std::string name, int width, int heig
       placeholder_(false) {}
 
 Bitmap::~Bitmap() {
+  if (pending_.valid())
+    if (SDL_Surface* decoded = pending_.get()) SDL_FreeSurface(decoded);
   releasePixels();
   if (surface_) SDL_FreeSurface(surface_);
 }
 
 SDL_Surface* Bitmap::surface() const {
+  if (pending_.valid()) takeDecoded(pending_.get());
   if (undecoded()) takeDecoded(decodeFile());
   return surface_;
+}
+
+void Bitmap::decodeInBackground() const {
+  if (!undecoded()) return;
+  pending_ = std::async(std::launch::async, [file = file_] {
+    SDL_Surface* decoded = decodeRgba(file);
+    SDL_TLSCleanup();  // what SDL kept for this thread (its error text)
+    return decoded;
+  });
 }
 
 SDL_Surface* Bitmap::decodeFile() const { return decodeRgba(file_); }

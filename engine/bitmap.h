@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -35,8 +36,11 @@ class Bitmap {
   bool placeholder() const { return placeholder_; }
   // The pixels, decoded now if they are not in memory; nullptr if there are none.
   SDL_Surface* surface() const;
-  // A picture from a file whose pixels are not in memory.
-  bool undecoded() const { return !surface_ && !file_.empty(); }
+  // A picture from a file whose pixels are not in memory, nor on their way.
+  bool undecoded() const { return !surface_ && !file_.empty() && !pending_.valid(); }
+  // Starts decoding the file on a thread of its own; the pixels are taken
+  // over when they are first asked for (waiting for them if need be).
+  void decodeInBackground() const;
   // Decodes the file, touching nothing else: safe on any thread.
   SDL_Surface* decodeFile() const;
   // Takes the pixels `decodeFile` gave (nullptr when it failed) as its own.
@@ -52,6 +56,7 @@ class Bitmap {
 
  private:
   mutable SDL_Surface* surface_;
+  mutable std::future<SDL_Surface*> pending_;
   mutable double shownWidth_ = 0, shownHeight_ = 0;
   std::filesystem::path file_;
   std::string name_;

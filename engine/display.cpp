@@ -176,7 +176,7 @@ bool Group::containsLocal(double lx, double ly) const {
 }
 
 void Group::draw(Renderer& renderer, const DrawState& state) const {
-  size_t first = children_.size();
+  size_t first = renderer.honoursCovers() ? children_.size() : 0;
   while (first > 0) {
     const DisplayObject& c = *children_[--first];
     if (c.coversWhatIsBehind && !c.removed() && c.isVisible && c.alpha >= 1) break;

@@ -16,6 +16,7 @@ namespace {
 // still to decode.
 class PictureCollector : public Renderer {
  public:
+  explicit PictureCollector(bool behindCovers) : behindCovers_(behindCovers) {}
   void image(const Bitmap& bitmap, const SourceRect&, const Affine&, const Bounds&, Color, BlendMode) override {
     note(&bitmap);
   }
@@ -25,6 +26,7 @@ class PictureCollector : public Renderer {
   void pushClip(const Bounds&) override {}
   void popClip() override {}
   bool drawsPixels() const override { return false; }
+  bool honoursCovers() const override { return !behindCovers_; }
 
   std::vector<const Bitmap*> found;
 
@@ -33,14 +35,21 @@ class PictureCollector : public Renderer {
     if (bitmap && bitmap->undecoded() && seen_.insert(bitmap).second) found.push_back(bitmap);
   }
   std::set<const Bitmap*> seen_;
+  bool behindCovers_;
 };
 
 }  // namespace
 
-std::vector<const Bitmap*> picturesToDecode(const Group& root) {
-  PictureCollector collector;
+std::vector<const Bitmap*> picturesToDecode(const Group& root, bool behindCovers) {
+  PictureCollector collector(behindCovers);
   root.draw(collector, DrawState{});
   return std::move(collector.found);
+}
+
+void decodeCoveredInBackground(const Group& root) {
+  const std::vector<const Bitmap*> shown = picturesToDecode(root);
+  for (const Bitmap* picture : picturesToDecode(root, true))
+    if (std::find(shown.begin(), shown.end(), picture) == shown.end()) picture->decodeInBackground();
 }
 
 DecodeAhead::DecodeAhead(std::vector<const Bitmap*> pictures)
@@ -53,7 +62,11 @@ DecodeAhead::DecodeAhead(std::vector<const Bitmap*> pictures)
     return size_t(a->width()) * a->height() > size_t(b->width()) * b->height();
   });
   size_t count = std::min<size_t>(pictures_.size(), std::max(1u, std::thread::hardware_concurrency()));
-  for (size_t i = 0; i < count; ++i) threads_.emplace_back([this] { decodeShare(); });
+  for (size_t i = 0; i < count; ++i)
+    threads_.emplace_back([this] {
+      decodeShare();
+      SDL_TLSCleanup();  // what SDL kept for this thread (its error text)
+    });
 #endif
 }
 

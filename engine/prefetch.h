@@ -16,8 +16,14 @@ namespace engine {
 
 class Group;
 
-// The pictures drawing `root` now would decode, in the order it would draw them.
-std::vector<const Bitmap*> picturesToDecode(const Group& root);
+// The pictures drawing `root` now would decode, in the order it would draw
+// them; with `behindCovers`, also those a covering object hides.
+std::vector<const Bitmap*> picturesToDecode(const Group& root, bool behindCovers = false);
+
+// Starts decoding, each on a thread of its own, the pictures a covering
+// object hides now (the world behind the title's backdrop): the next screen
+// is likely to show them, and need not stop to decode them then.
+void decodeCoveredInBackground(const Group& root);
 
 class DecodeAhead {
  public:

@@ -110,3 +110,39 @@ TEST_F(DecodeAheadTest, ListsWhatTheTreeWouldDecodeWithoutMaskingAnything) {
   EXPECT_TRUE(samePixels(shown->surface(), shownPixels));
   for (auto* s : {shownPixels, hiddenPixels, maskPixels}) SDL_FreeSurface(s);
 }
+
+TEST_F(DecodeAheadTest, WhatACoverHidesDecodesInTheBackgroundAndIsTakenWhenAskedFor) {
+  SDL_Surface* fieldPixels = patterned(40, 30, 4);
+  SDL_Surface* backdropPixels = patterned(8, 8, 5);
+  auto field = pictureFile("field.png", fieldPixels);
+  auto backdrop = pictureFile("backdrop.png", backdropPixels);
+  auto image = [](const std::shared_ptr<Bitmap>& bitmap) {
+    auto i = std::make_shared<Image>();
+    i->bitmap = bitmap;
+    i->source = bitmap->whole();
+    return i;
+  };
+  Group root;
+  root.insert(image(field));
+  auto title = std::make_shared<Group>();
+  title->coversWhatIsBehind = true;
+  title->insert(image(backdrop));
+  root.insert(title);
+
+  const std::vector<const Bitmap*> backdropOnly{backdrop.get()}, both{field.get(), backdrop.get()};
+  EXPECT_EQ(picturesToDecode(root), backdropOnly);
+  EXPECT_EQ(picturesToDecode(root, true), both);
+  size_t before = pictureDecodes();
+  decodeCoveredInBackground(root);
+  EXPECT_FALSE(field->undecoded()) << "on its way";
+  EXPECT_EQ(picturesToDecode(root, true), backdropOnly) << "only what the cover hides is started";
+  EXPECT_TRUE(samePixels(field->surface(), fieldPixels));
+  EXPECT_TRUE(samePixels(backdrop->surface(), backdropPixels));
+  EXPECT_EQ(pictureDecodes() - before, 2u) << "each once";
+
+  // A picture let go of while its pixels are on their way leaves nothing behind.
+  auto dropped = pictureFile("dropped.png", fieldPixels);
+  dropped->decodeInBackground();
+  dropped.reset();
+  for (auto* s : {fieldPixels, backdropPixels}) SDL_FreeSurface(s);
+}

@@ -386,8 +386,8 @@ bool App::openWindow() {
 
 #ifndef __EMSCRIPTEN__
 bool App::openWindowDecodingAhead() {
-  DecodeAhead ahead(picturesToDecode(rt_.stage()));
-  return openWindow();  // `ahead` hands the pixels over as it goes
+  decodeInBackground(rt_.stage(), Pictures::shown);  // the first frame takes the pixels
+  return openWindow();
 }
 #endif
 
@@ -693,7 +693,7 @@ bool App::frame() {
   if (frame_ == 1 && !headless_) {
     log("First frame shown " + std::to_string(std::lround(msSinceStart())) + " ms after the start");
 #ifndef __EMSCRIPTEN__
-    decodeCoveredInBackground(rt_.stage());
+    decodeInBackground(rt_.stage(), Pictures::covered);
 #endif
     rt_.audio().open(false);
   }

@@ -61,26 +61,22 @@ Bitmap::~Bitmap() {
 
 SDL_Surface* Bitmap::surface() const {
   if (pending_.valid()) takeDecoded(pending_.get());
-  if (undecoded()) takeDecoded(decodeFile());
+  if (undecoded()) takeDecoded(decodeRgba(file_));
   return surface_;
 }
 
 void Bitmap::decodeInBackground() const {
+#ifndef __EMSCRIPTEN__  // a page has no threads: the pixels decode when first asked for
   if (!undecoded()) return;
   pending_ = std::async(std::launch::async, [file = file_] {
     SDL_Surface* decoded = decodeRgba(file);
     SDL_TLSCleanup();  // what SDL kept for this thread (its error text)
     return decoded;
   });
+#endif
 }
 
-SDL_Surface* Bitmap::decodeFile() const { return decodeRgba(file_); }
-
 void Bitmap::takeDecoded(SDL_Surface* decoded) const {
-  if (!undecoded()) {  // it has its pixels already
-    if (decoded) SDL_FreeSurface(decoded);
-    return;
-  }
   ++decodes;
   surface_ = decoded;
   if (surface_ && (surface_->w != width_ || surface_->h != height_)) {

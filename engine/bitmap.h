@@ -41,10 +41,6 @@ class Bitmap {
   // Starts decoding the file on a thread of its own; the pixels are taken
   // over when they are first asked for (waiting for them if need be).
   void decodeInBackground() const;
-  // Decodes the file, touching nothing else: safe on any thread.
-  SDL_Surface* decodeFile() const;
-  // Takes the pixels `decodeFile` gave (nullptr when it failed) as its own.
-  void takeDecoded(SDL_Surface* decoded) const;
   SourceRect whole() const { return {0, 0, width_, height_}; }
   // The asset name of a picture from a file, else empty.
   const std::string& name() const { return name_; }
@@ -55,6 +51,8 @@ class Bitmap {
   void noteShown(double width, double height) const;
 
  private:
+  // Takes decoded pixels (nullptr when decoding failed) as its own.
+  void takeDecoded(SDL_Surface* decoded) const;
   mutable SDL_Surface* surface_;
   mutable std::future<SDL_Surface*> pending_;
   mutable double shownWidth_ = 0, shownHeight_ = 0;

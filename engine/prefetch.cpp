@@ -1,7 +1,5 @@
 #include "engine/prefetch.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <set>
 
@@ -46,42 +44,14 @@ std::vector<const Bitmap*> picturesToDecode(const Group& root, bool behindCovers
   return std::move(collector.found);
 }
 
-void decodeCoveredInBackground(const Group& root) {
+void decodeInBackground(const Group& root, Pictures which) {
   const std::vector<const Bitmap*> shown = picturesToDecode(root);
+  if (which == Pictures::shown) {
+    for (const Bitmap* picture : shown) picture->decodeInBackground();
+    return;
+  }
   for (const Bitmap* picture : picturesToDecode(root, true))
     if (std::find(shown.begin(), shown.end(), picture) == shown.end()) picture->decodeInBackground();
-}
-
-DecodeAhead::DecodeAhead(std::vector<const Bitmap*> pictures)
-    : pictures_(std::move(pictures)), decoded_(pictures_.size(), nullptr) {
-#ifdef __EMSCRIPTEN__
-  // A page's build has no threads: the pictures are decoded at `finish`.
-#else
-  // The biggest first, so that the last one started is a small one.
-  std::stable_sort(pictures_.begin(), pictures_.end(), [](const Bitmap* a, const Bitmap* b) {
-    return size_t(a->width()) * a->height() > size_t(b->width()) * b->height();
-  });
-  size_t count = std::min<size_t>(pictures_.size(), std::max(1u, std::thread::hardware_concurrency()));
-  for (size_t i = 0; i < count; ++i)
-    threads_.emplace_back([this] {
-      decodeShare();
-      SDL_TLSCleanup();  // what SDL kept for this thread (its error text)
-    });
-#endif
-}
-
-DecodeAhead::~DecodeAhead() { finish(); }
-
-void DecodeAhead::decodeShare() {
-  for (size_t i = next_++; i < pictures_.size(); i = next_++) decoded_[i] = pictures_[i]->decodeFile();
-}
-
-void DecodeAhead::finish() {
-  if (finished_) return;
-  finished_ = true;
-  decodeShare();  // whatever no thread has taken yet
-  for (auto& t : threads_) t.join();
-  for (size_t i = 0; i < pictures_.size(); ++i) pictures_[i]->takeDecoded(decoded_[i]);
 }
 
 }  // namespace engine

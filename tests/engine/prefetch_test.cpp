@@ -1,5 +1,5 @@
-// Decoding a frame's pictures ahead, on threads, gives each picture the
-// same pixels drawing would have decoded, and masking reads the right ones.
+// Decoding pictures ahead, on threads, gives each picture the same pixels
+// drawing would have decoded; listing what a frame would decode masks nothing.
 #include "engine/prefetch.h"
 
 #include <SDL.h>
@@ -61,18 +61,11 @@ TEST_F(DecodeAheadTest, EveryPictureGetsItsOwnPixelsAndABrokenOneTheCheckerboard
   std::filesystem::resize_file(broken, 60);  // the header survives, the pixels do not
   pictures.push_back(std::make_shared<Bitmap>(broken, "broken.png", originals[3]->w, originals[3]->h));
 
-  std::vector<const Bitmap*> list;
-  for (auto& p : pictures) list.push_back(p.get());
   size_t before = pictureDecodes();
-  {
-    DecodeAhead ahead(list);
-    for (auto& p : pictures) EXPECT_TRUE(p->undecoded()) << "pixels are handed over only when the decoding ends";
-  }
-  EXPECT_EQ(pictureDecodes() - before, pictures.size());
-  for (size_t i = 0; i < originals.size(); ++i) {
-    EXPECT_FALSE(pictures[i]->undecoded());
+  for (auto& p : pictures) p->decodeInBackground();
+  for (auto& p : pictures) EXPECT_FALSE(p->undecoded()) << "on its way";
+  for (size_t i = 0; i < originals.size(); ++i)
     EXPECT_TRUE(samePixels(pictures[i]->surface(), originals[i])) << "picture " << i;
-  }
   SDL_Surface* board = checkerboard(originals[3]->w, originals[3]->h);
   EXPECT_TRUE(samePixels(pictures.back()->surface(), board));
   SDL_FreeSurface(board);
@@ -105,7 +98,7 @@ TEST_F(DecodeAheadTest, ListsWhatTheTreeWouldDecodeWithoutMaskingAnything) {
   EXPECT_EQ(list[0], shown.get());
   EXPECT_EQ(list[1], mask);
   EXPECT_TRUE(shown->undecoded() && mask->undecoded()) << "listing decodes nothing, nor masks";
-  DecodeAhead(list).finish();
+  decodeInBackground(root, Pictures::shown);
   EXPECT_TRUE(hidden->undecoded());
   EXPECT_TRUE(samePixels(shown->surface(), shownPixels));
   for (auto* s : {shownPixels, hiddenPixels, maskPixels}) SDL_FreeSurface(s);
@@ -133,7 +126,7 @@ TEST_F(DecodeAheadTest, WhatACoverHidesDecodesInTheBackgroundAndIsTakenWhenAsked
   EXPECT_EQ(picturesToDecode(root), backdropOnly);
   EXPECT_EQ(picturesToDecode(root, true), both);
   size_t before = pictureDecodes();
-  decodeCoveredInBackground(root);
+  decodeInBackground(root, Pictures::covered);
   EXPECT_FALSE(field->undecoded()) << "on its way";
   EXPECT_EQ(picturesToDecode(root, true), backdropOnly) << "only what the cover hides is started";
   EXPECT_TRUE(samePixels(field->surface(), fieldPixels));

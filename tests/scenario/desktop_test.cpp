@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
+#include "scenario/scenario.h"
 #include "temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -36,17 +36,11 @@ class DesktopRun : public ::testing::Test {
                       "' --frames 20 --data-dir '" + (dir / "data").string() + "' " + args + " > '" +
                       (dir / "log.txt").string() + "' 2>&1";
     int status = std::system(cmd.c_str());
-    std::string log = read(dir / "log.txt");
+    std::string log = scenario::readText(dir / "log.txt");
     EXPECT_EQ(status, 0) << log;
     return log;
   }
-  static std::string read(const fs::path& file) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-  nlohmann::json remembered() const { return nlohmann::json::parse(read(dir / "data" / "window.txt"), nullptr, false); }
+  nlohmann::json remembered() const { return nlohmann::json::parse(scenario::readText(dir / "data" / "window.txt"), nullptr, false); }
   void remember(const std::string& text) const { std::ofstream(dir / "data" / "window.txt") << text; }
 
   fs::path dir;
@@ -62,7 +56,7 @@ TEST_F(DesktopRun, TheWindowComesBackAsItWasLeft) {
     EXPECT_EQ(remembered(), left);
   }
   // The save record knows nothing of the window.
-  EXPECT_EQ(read(dir / "data" / "database.txt").find("fullscreen"), std::string::npos);
+  EXPECT_EQ(scenario::readText(dir / "data" / "database.txt").find("fullscreen"), std::string::npos);
 }
 
 TEST_F(DesktopRun, ABrokenSettingsFileGivesTheDefaultWindow) {

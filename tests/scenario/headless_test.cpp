@@ -12,9 +12,9 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
+#include "scenario/scenario.h"
 #include "temp_dir.h"
 
 extern char** environ;
@@ -54,12 +54,7 @@ class HeadlessRun : public ::testing::Test {
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
-  std::string read(const std::string& name) const {
-    std::ifstream in(dir / name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  std::string read(const std::string& name) const { return scenario::readText(dir / name); }
   void write(const std::string& name, const std::string& text) const { std::ofstream(dir / name) << text; }
   std::string path(const std::string& name) const { return (dir / name).string(); }
 

@@ -8,20 +8,12 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include "scenario/scenario.h"
 #include "temp_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string read(const fs::path& file) {
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // Runs a shell command with its output in `log`; returns its status.
 int shell(const std::string& cmd, const fs::path& log) {
@@ -35,11 +27,11 @@ TEST(Install, TheInstalledGameRunsFromItsPrefix) {
                       prefix.string() + "'",
                   dir / "install.txt"),
             0)
-      << read(dir / "install.txt");
+      << scenario::readText(dir / "install.txt");
   EXPECT_TRUE(fs::exists(prefix / "share/korvel-zamra/font.ttf"));
   EXPECT_TRUE(fs::exists(prefix / "share/korvel-zamra/images/bg.png"));
   EXPECT_TRUE(fs::exists(prefix / "share/icons/hicolor/256x256/apps/korvel-zamra.png"));
-  std::string entry = read(prefix / "share/applications/korvel-zamra.desktop");
+  std::string entry = scenario::readText(prefix / "share/applications/korvel-zamra.desktop");
   EXPECT_NE(entry.find("\nExec=korvel-zamra\n"), std::string::npos) << entry;
   EXPECT_NE(entry.find("\nIcon=korvel-zamra\n"), std::string::npos) << entry;
 
@@ -48,7 +40,7 @@ TEST(Install, TheInstalledGameRunsFromItsPrefix) {
                     (dir / "xdg").string() + "' ";
   fs::path shot = dir / "menu.png";
   int status = shell(env + "korvel-zamra --headless --frames 30 --screenshot '" + shot.string() + "'", dir / "run.txt");
-  std::string log = read(dir / "run.txt");
+  std::string log = scenario::readText(dir / "run.txt");
   ASSERT_EQ(status, 0) << log;
   EXPECT_EQ(log.find("could not be loaded"), std::string::npos) << log;
   EXPECT_TRUE(fs::exists(dir / "xdg/korvel-zamra/database.txt")) << log;
@@ -61,12 +53,12 @@ TEST(Install, TheInstalledGameRunsFromItsPrefix) {
 
   // A named asset directory that holds none is logged, and the ones beside the program are used.
   ASSERT_EQ(shell(env + "KORVEL_ZAMRA_ASSETS=/nowhere korvel-zamra --headless --frames 2", dir / "named.txt"), 0);
-  log = read(dir / "named.txt");
+  log = scenario::readText(dir / "named.txt");
   EXPECT_NE(log.find("ERROR: no game assets in /nowhere"), std::string::npos) << log;
   EXPECT_EQ(log.find("could not be loaded"), std::string::npos) << log;
 
   ASSERT_EQ(shell(env + "korvel-zamra --version", dir / "version.txt"), 0);
-  EXPECT_EQ(read(dir / "version.txt").rfind("Korvel Zamra ", 0), 0u) << read(dir / "version.txt");
+  EXPECT_EQ(scenario::readText(dir / "version.txt").rfind("Korvel Zamra ", 0), 0u) << scenario::readText(dir / "version.txt");
   fs::remove_all(dir);
 }
 

@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
+#include "scenario/scenario.h"
 #include "temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -31,10 +31,7 @@ class LifecycleRun : public ::testing::Test {
                       " --data-dir '" + (dir / "data").string() + "' --script '" + (dir / "play.script").string() +
                       "' --dump '" + (dir / "dump.json").string() + "' > '" + (dir / "log.txt").string() + "' 2>&1";
     EXPECT_EQ(std::system(cmd.c_str()), 0);
-    std::ifstream in(dir / "log.txt");
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return scenario::readText(dir / "log.txt");
   }
   nlohmann::json dump(const std::string& name = "dump.json") const {
     std::ifstream in(dir / name);

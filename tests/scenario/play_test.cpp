@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -44,10 +43,7 @@ TEST(PlayScenario, FromTheTitleScreenIntoAFight) {
   EXPECT_TRUE(dump["player"]["firing"].get<bool>());
   EXPECT_TRUE(dump["stage"] == "fight" || dump["stage"] == "wavespawn") << dump["stage"];
   // The name was saved at once, not only at exit.
-  std::ifstream log(dir / "log.txt");
-  std::stringstream text;
-  text << log.rdbuf();
-  EXPECT_NE(text.str().find("Database saved!"), std::string::npos);
+  EXPECT_NE(scenario::readText(dir / "log.txt").find("Database saved!"), std::string::npos);
   fs::remove_all(dir);
 }
 

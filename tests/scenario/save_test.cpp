@@ -2,8 +2,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -13,20 +11,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // Runs the game headless for a few frames and returns its log.
 std::string runGame(const fs::path& dataDir, int frames) {
   fs::path log = dataDir.parent_path() / (dataDir.filename().string() + ".log");
   std::string cmd = std::string("'") + KZ_GAME_BINARY + "' --headless --frames " + std::to_string(frames) +
                     " --data-dir '" + dataDir.string() + "' > '" + log.string() + "' 2>&1";
-  EXPECT_EQ(std::system(cmd.c_str()), 0) << readFile(log);
-  return readFile(log);
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << scenario::readText(log);
+  return scenario::readText(log);
 }
 
 }  // namespace
@@ -36,7 +27,7 @@ TEST(SaveScenario, NewSaveIsWrittenAndKeptOnTheNextRun) {
   fs::remove_all(dir);
   std::string first = runGame(dir, 10);
   EXPECT_NE(first.find("New data created!"), std::string::npos) << first;
-  auto record = nlohmann::json::parse(readFile(dir / "database.txt"));
+  auto record = nlohmann::json::parse(scenario::readText(dir / "database.txt"));
   EXPECT_EQ(record["data"]["version"], "2.5");
   EXPECT_EQ(record["data"]["playerName"], "PLAYER");
   EXPECT_TRUE(record["data"]["characters"]["Vill M"].get<bool>());
@@ -45,7 +36,7 @@ TEST(SaveScenario, NewSaveIsWrittenAndKeptOnTheNextRun) {
   EXPECT_NE(second.find("DATA VERSION: 2.5"), std::string::npos) << second;
   EXPECT_EQ(second.find("New data created!"), std::string::npos);
   EXPECT_NE(second.find("Database saved!"), std::string::npos);  // at exit
-  EXPECT_EQ(nlohmann::json::parse(readFile(dir / "database.txt")), record);
+  EXPECT_EQ(nlohmann::json::parse(scenario::readText(dir / "database.txt")), record);
   fs::remove_all(dir);
 }
 
@@ -65,7 +56,7 @@ TEST(SaveScenario, BytesThatAreNotUtf8TypedAsTheNameAreDropped) {
   // Typed after what the field held.
   EXPECT_TRUE(dump["data"]["playerName"].get<std::string>().ends_with("Ayşe")) << dump["data"]["playerName"];
   EXPECT_EQ(scenario::readJson(dir / "database.txt")["data"]["playerName"], dump["data"]["playerName"]);
-  const std::string log = readFile(dir / "log.txt");
+  const std::string log = scenario::readText(dir / "log.txt");
   EXPECT_EQ(log.find("could not be encoded"), std::string::npos) << log;
   EXPECT_NE(log.find("ERROR: dump could not be written: /nonexistent-dir/state.json"), std::string::npos) << log;
   fs::remove_all(dir);

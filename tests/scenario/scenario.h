@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -19,6 +20,14 @@ namespace fs = std::filesystem;
 // never share one.
 inline fs::path tempDir(const std::string& name) {
   return fs::temp_directory_path() / (name + "-" + std::to_string(getpid()));
+}
+
+// The whole of a file as text; empty when it cannot be read.
+inline std::string readText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 inline nlohmann::json readJson(const fs::path& file) {

@@ -11,21 +11,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
+#include "scenario/scenario.h"
 #include "temp_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string readText(const fs::path& file) {
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 struct Ended {
   int status = -1;
@@ -57,7 +50,7 @@ Ended endBySignal(const fs::path& dir, int signal, bool window) {
   while (!fs::exists(dir / "data" / "database.txt") && std::chrono::steady_clock::now() < giveUp)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  const pid_t gamePid = std::atoi(readText(pidFile).c_str());
+  const pid_t gamePid = std::atoi(scenario::readText(pidFile).c_str());
   if (gamePid > 0) kill(gamePid, signal);
   // A game that goes on after the signal is stopped for good, and fails.
   int status = 0;
@@ -67,7 +60,7 @@ Ended endBySignal(const fs::path& dir, int signal, bool window) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   ended.status = status;
-  ended.log = readText(log);
+  ended.log = scenario::readText(log);
   return ended;
 }
 

@@ -63,13 +63,6 @@ std::string chaos(std::mt19937& random, long long frames, const fs::path& dumps)
   return script.str();
 }
 
-std::string readAll(const fs::path& file) {
-  std::ifstream in(file);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 }  // namespace
 
 TEST(Soak, TheAutopilotUnderRandomInputKeepsTheGameSound) {
@@ -91,7 +84,7 @@ TEST(Soak, TheAutopilotUnderRandomInputKeepsTheGameSound) {
                       " --frames " + std::to_string(frames) + " --data-dir '" + (dir / "save").string() +
                       "' --script '" + (dir / "chaos.script").string() + "' > '" + log.string() + "' 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << "round " << round << ", see " << log;
-    const std::string output = readAll(log);
+    const std::string output = scenario::readText(log);
     EXPECT_EQ(output.find("runtime error"), std::string::npos) << log;
     EXPECT_EQ(output.find("Sanitizer"), std::string::npos) << log;
     EXPECT_EQ(output.find("unknown stage"), std::string::npos) << log;
@@ -100,7 +93,7 @@ TEST(Soak, TheAutopilotUnderRandomInputKeepsTheGameSound) {
     for (long long f = kDumpEvery; f <= frames; f += kDumpEvery) {
       const fs::path file = dumps / (std::to_string(f) + ".json");
       if (!fs::exists(file)) break;
-      auto dump = nlohmann::json::parse(readAll(file), nullptr, false);
+      auto dump = nlohmann::json::parse(scenario::readText(file), nullptr, false);
       ASSERT_TRUE(dump.is_object()) << file;
       const std::string stage = dump.value("stage", "");
       EXPECT_TRUE(kStages.contains(stage)) << stage << " in " << file;
@@ -110,7 +103,7 @@ TEST(Soak, TheAutopilotUnderRandomInputKeepsTheGameSound) {
     played += std::max(reached, kDumpEvery / 2);
     if (HasFailure()) break;
   }
-  auto stored = nlohmann::json::parse(readAll(dir / "save" / "database.txt"), nullptr, false);
+  auto stored = nlohmann::json::parse(scenario::readText(dir / "save" / "database.txt"), nullptr, false);
   ASSERT_TRUE(stored.is_object());
   std::vector<std::string> problems;
   kz::fromJson(stored["data"], &problems);

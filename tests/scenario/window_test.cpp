@@ -3,10 +3,10 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
+
+#include "scenario/scenario.h"
 
 namespace fs = std::filesystem;
 
@@ -21,10 +21,7 @@ int runInWindow(const std::string& args, std::string& log) {
   std::string cmd = "ASAN_OPTIONS=\"${ASAN_OPTIONS}:detect_leaks=0\" xvfb-run -a -s '-screen 0 1280x1024x24' '" +
                     std::string(KZ_GAME_BINARY) + "' " + args + " > '" + logFile.string() + "' 2>&1";
   int status = std::system(cmd.c_str());
-  std::ifstream in(logFile);
-  std::stringstream text;
-  text << in.rdbuf();
-  log = text.str();
+  log = scenario::readText(logFile);
   fs::remove(logFile);
   return status;
 }
@@ -46,10 +43,7 @@ TEST(WindowScenario, OpensAWindowAndRuns) {
   EXPECT_EQ(log.find("could not be decoded"), std::string::npos) << log;
   EXPECT_NE(log.find("First frame shown "), std::string::npos) << log;
   EXPECT_TRUE(fs::exists(dir / "database.txt"));
-  std::ifstream dump(dir / "dump.json");
-  std::stringstream text;
-  text << dump.rdbuf();
-  EXPECT_NE(text.str().find("\"playButton\""), std::string::npos) << "the title screen is up";
+  EXPECT_NE(scenario::readText(dir / "dump.json").find("\"playButton\""), std::string::npos) << "the title screen is up";
   fs::remove_all(dir);
 }
 

@@ -21,6 +21,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();  // the sanitizer's
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <sstream>
 
 #include "engine/assets.h"
@@ -835,6 +836,21 @@ std::filesystem::path chooseAssetRoot(const AppOptions& o, const GameHooks& hook
 
 }  // namespace
 
+namespace {
+
+// Without --seed every start draws its own sequence, so that players do not
+// all open the same prizes; the log names it, so that a run can be repeated.
+// A bench keeps seed 0: its scene is the same in every run.
+void chooseSeed(AppOptions& o) {
+  if (o.seeded || !o.benchScene.empty()) return;
+  std::random_device device;
+  o.seed = (uint64_t(device()) << 32 | device()) ^ uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+  o.seed &= uint64_t(std::numeric_limits<long long>::max());  // what --seed takes back
+  log("Random seed " + std::to_string(o.seed) + " (--seed " + std::to_string(o.seed) + " repeats this run)");
+}
+
+}  // namespace
+
 int runApp(int argc, char** argv, const GameHooks& hooks) {
   std::vector<std::string> args(argv + 1, argv + argc);
   auto parsed = parseOptions(args);
@@ -851,6 +867,7 @@ int runApp(int argc, char** argv, const GameHooks& hooks) {
     std::printf("%s %s\n", hooks.name.c_str(), hooks.version.c_str());
     return 0;
   }
+  chooseSeed(parsed.options);
   if (parsed.options.headless) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the game's own, below, cover more signals
   catchEndSignals();

@@ -136,3 +136,37 @@ TEST(CollectionScenario, ADuplicateSoldAndANewCharacterTakenIntoAFight) {
   EXPECT_TRUE(fs::exists(dir / "fight.png"));
   if (!std::getenv("KZ_SHOTS_DIR")) fs::remove_all(dir);
 }
+
+// Without --seed each start draws from a sequence of its own, so new players
+// do not all open the same prizes; the seed the log names repeats a run.
+TEST(CollectionScenario, EveryStartDrawsItsOwnPrizesAndTheLoggedSeedRepeatsThem) {
+  const fs::path dir = scenario::tempDir("kz-scenario-seeds");
+  prepareSave(dir, [](nlohmann::json& data) { data["korvelCoin"] = 5000; });
+  const std::string buy = "30 tap marketButton\n70 tap box1\n100 tap yesButton\n";
+  auto seedOf = [](const fs::path& log) {
+    auto text = scenario::readText(log);
+    auto at = text.find("Random seed ");
+    return at == std::string::npos ? std::string() : text.substr(at + 12, text.find(' ', at + 12) - at - 12);
+  };
+  std::vector<std::string> seeds;
+  nlohmann::json first;
+  for (int run = 0; run < 3; ++run) {
+    const fs::path copy = dir / ("run" + std::to_string(run));
+    fs::create_directories(copy);
+    fs::copy_file(dir / "database.txt", copy / "database.txt");
+    play(copy, buy, 140, "");
+    seeds.push_back(seedOf(copy / "log.txt"));
+    ASSERT_FALSE(seeds.back().empty()) << scenario::readText(copy / "log.txt");
+    if (run == 0) first = readJson(copy / "database.txt")["data"];
+  }
+  EXPECT_NE(seeds[0], seeds[1]);
+  EXPECT_NE(seeds[1], seeds[2]);
+
+  const fs::path again = dir / "again";
+  fs::create_directories(again);
+  fs::copy_file(dir / "database.txt", again / "database.txt");
+  play(again, buy, 140, "--seed " + seeds[0]);
+  EXPECT_EQ(readJson(again / "database.txt")["data"], first) << "the logged seed draws the same prize";
+  EXPECT_EQ(seedOf(again / "log.txt"), "") << "a given seed is not drawn";
+  fs::remove_all(dir);
+}

@@ -139,6 +139,7 @@ void Entities::placeArrows(TutorialArrow& arrow, int tick) {
   if (&arrow == &arrow2) {
     bool show = stage == "fight" && game.level == 1 && player && !player->skillSet->skill(16).active;
     arrow.image->alpha = show ? 1 : 0;
+    arrow.image->isVisible = game.showTutorials;
     arrow.image->x = 525;
     arrow.baseY = game.ch - 250;
   } else if (stage == "fight") {
@@ -166,6 +167,9 @@ void Entities::placeArrows(TutorialArrow& arrow, int tick) {
   } else if (stage == "mainmenu") {
     arrow.image->isVisible = false;
   }
+  // Switched off, the arrows keep their course out of sight, so that they
+  // point where they should when the tutorials are switched on again.
+  if (!game.showTutorials) arrow.image->isVisible = false;
   // The arrow bobs 40 units above and below its base every 32 ticks.
   int m = tick % 32;
   arrow.image->y = m <= 16 ? arrow.baseY - 40 + 5 * m : arrow.baseY + 40 - 5 * (m - 16);

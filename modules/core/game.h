@@ -93,6 +93,7 @@ struct Game {
   int wave = 1;
   double waveSpawnDelay = 2500;
   double saveDelay = 5000;
+  bool showTutorials = true;  // the settings' switch; on at every start
   std::string stage = "mainmenu";
   std::vector<std::weak_ptr<Combatant>> objects;
   const TextTable* lang = nullptr;

@@ -39,9 +39,12 @@ SettingsPanel::SettingsPanel(engine::Group& parent, Entities& /*world*/, Game& g
   const double cy = game.cy;
   buildRow(sound, "sound", cy - 420, game.data.soundVolume, game.data.muteSound);
   buildRow(music, "music", cy - 265, game.data.musicVolume, game.data.muteMusic);
-  // The first two options only flip between their images.
+  // Push notifications only flip between their images: the game sends none.
   buildSwitch(option1, game.text("push_notifications"), cy - 105, "option1", true, [this] { option1.flip(); });
-  buildSwitch(option2, game.text("show_tutorials"), cy + 15, "option2", true, [this] { option2.flip(); });
+  buildSwitch(option2, game.text("show_tutorials"), cy + 15, "option2", game.showTutorials, [this] {
+    option2.flip();
+    game.showTutorials = option2.isOn();
+  });
   buildControllers(cy + 175);
   // The reset switch shows whether a wipe is pending, so it can be called off.
   buildSwitch(option3, "RESET DATA", cy + 545, "option3", game.data.reset, [this] { toggleReset(); });

@@ -109,7 +109,7 @@ double SkillsPanel::pageX() const { return panel.pos == "right" ? rightX() : lef
 
 SkillRecord& SkillsPanel::record(int id) { return world.player->skillSet->skill(id); }
 
-bool SkillsPanel::arrowLocksPage() const { return world.arrow1.shown(); }
+bool SkillsPanel::arrowLocksPage() const { return world.arrow1.shown() && game.showTutorials; }
 
 void SkillsPanel::buildFrame() {
   SheetFrame sheet = buildSheetFrame(*this, game, "skills", "skillsClose", true);

@@ -220,6 +220,30 @@ TEST_F(SettingsTest, ResetSwitchSavesAtOnce) {
   EXPECT_FALSE(stored()["reset"].get<bool>());
 }
 
+// SHOW TUTORIALS hides both arrows while off, and the skills page it locks is
+// free; the arrows come back where they point when it is switched on again.
+TEST_F(SettingsTest, ShowTutorialsSwitchGovernsTheArrows) {
+  game->stage = "fight";
+  game->level = 1;
+  world().startArrow(world().arrow1);
+  frames(2);
+  auto shown = [&](const kz::TutorialArrow& a) { return a.image->effectivelyShown(); };
+  ASSERT_TRUE(shown(world().arrow1) && shown(world().arrow2));
+  open();
+  EXPECT_TRUE(panel->option2.isOn()) << "on by default";
+  tap(*panel->option2.group);
+  frames(2);
+  EXPECT_FALSE(game->showTutorials);
+  EXPECT_FALSE(shown(world().arrow1));
+  EXPECT_FALSE(shown(world().arrow2));
+  EXPECT_TRUE(world().arrow1.shown()) << "still running out of sight";
+  open();  // a sheet built again, as by the next hub
+  EXPECT_FALSE(panel->option2.isOn()) << "the switch keeps what was chosen";
+  tap(*panel->option2.group);
+  frames(2);
+  EXPECT_TRUE(shown(world().arrow1) && shown(world().arrow2));
+}
+
 TEST_F(SettingsTest, SheetSwallowsTapsAndTouchesAndClosesWithItsButton) {
   int behind = 0;
   auto under = engine::newRect(game->root(), game->cx, 100, 1080, 200);

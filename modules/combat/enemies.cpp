@@ -102,9 +102,7 @@ void Enemies::update(double ms) {
       game_.stage = "wavespawn";
     }
   }
-  // The counter belongs to the fight: the hub and the rewards view stand
-  // over the world, and the counter would run into the hub's bar.
-  if (game_.wave > 5 || game_.stage == "panel") enemyText->isVisible = false;
+  if (game_.wave > 5) enemyText->isVisible = false;
   bool banner = !game_.over && (game_.stage == "wavespawn" || game_.stage == "bossspawn");
   if (!banner) return;
   enemyText->isVisible = false;

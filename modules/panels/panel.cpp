@@ -245,7 +245,7 @@ void Panel::buildBar() {
   bar = engine::newGroup(*group);
   bar->name = "bar";
   Abilities& a = *world_.player->abilities;
-  double y = game_.cy - 820;
+  double y = game_.cy - 780;  // below the enemy counter at the top of the screen
   auto frame = engine::newImage(*bar, "images/xp_bar1.png");
   frame->name = "xpFrame";
   frame->x = game_.cx - 140;

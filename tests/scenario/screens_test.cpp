@@ -146,8 +146,8 @@ const std::vector<Stop> kTourStops{
     {1150, "market storage", "storage1Popup"}, {1320, "purchase question", "yesButton"},
     {1370, "roller", "rollerStrip"},      {1800, "roller reward", "rewardClaim"},
     {1930, "map", "travelPopup"},         {1980, "level", "levelPopup"},
-    {2050, "wave banner", "waveText"},    {2250, "fight", "enemyText"},
-    {2300, "paused", "continueButton", "enemyText"},
+    {2050, "wave banner", "waveText", "enemyText"},    {2250, "fight", "enemyText"},
+    {2300, "paused", "continueButton"},
 };
 
 std::vector<Step> tourSteps() {
@@ -178,7 +178,7 @@ std::vector<Step> tourSteps() {
 // Level 1's waves are cleared: its boss, against a player that never
 // fires, wins; the player declines the revive and sees the rewards.
 const std::vector<Stop> kDeathStops{{860, "revive question", "noButton"},
-                                    {1100, "rewards", "rewardHeading", "enemyText"}};
+                                    {1100, "rewards", "rewardHeading"}};
 const std::vector<Step> kDeathSteps{{10, "tap playButton"},  {40, "tap continueButton"}, {80, "tap platform1"},
                                     {120, "tap levelBoss"}, {870, "tap noButton"}};
 

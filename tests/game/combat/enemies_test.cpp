@@ -87,6 +87,10 @@ TEST_F(WavesTest, NoHandOverOutsideAFight) {
   frames(5);
   EXPECT_EQ(game->wave, 1);
   EXPECT_EQ(game->stage, "adshow");
+  game->stage = "panel";  // paused in the hub: the counter stays, under its dimmer
+  frames(1);
+  EXPECT_TRUE(group().enemyText->isVisible);
+  EXPECT_EQ(group().enemyText->text(), "REMAINING ENEMY: 0");
 }
 
 TEST_F(WavesTest, FifthWaveLeadsToTheBoss) {

@@ -1,7 +1,6 @@
 #include "langs/lang.h"
 
 #include "engine/log.h"
-#include "modules/core/format.h"
 
 namespace kz {
 
@@ -48,8 +47,8 @@ std::string tierLine(const TextTable& lang, std::string_view tierNumeral) {
   return lang["tier"] + " - " + std::string(tierNumeral);
 }
 
-std::string purchaseQuestion(const TextTable& lang, std::string_view itemName, double price) {
-  return lang["item_purchase_1"] + std::string(itemName) + lang["item_purchase_2"] + dottedNumber(price) +
+std::string purchaseQuestion(const TextTable& lang, std::string_view itemName, std::string_view price) {
+  return lang["item_purchase_1"] + std::string(itemName) + lang["item_purchase_2"] + std::string(price) +
          lang["item_purchase_3"];
 }
 

@@ -50,8 +50,8 @@ std::string waveMark(const TextTable& lang, int wave);
 std::string upgradePointsLine(const TextTable& lang, int points);
 // "TIER - II"
 std::string tierLine(const TextTable& lang, std::string_view tierNumeral);
-// "Do you want to purchase <item> for <price> Korvel Coin?"; the price is written dotted (1.250).
-std::string purchaseQuestion(const TextTable& lang, std::string_view itemName, double price);
+// "Do you want to purchase <item> for <price> Korvel Coin?", the price as shown (dotted: 1.250).
+std::string purchaseQuestion(const TextTable& lang, std::string_view itemName, std::string_view price);
 // "<item> UNLOCKED!"
 std::string unlockNotice(const TextTable& lang, std::string_view itemName);
 // A skill description: the pieces "<prefix>1", "<prefix>2", ... with one value

@@ -15,7 +15,7 @@
 #include "modules/collection/roller.h"
 #include "modules/collection/storage1panel.h"
 #include "modules/collection/storage2panel.h"
-#include "modules/panels/subpanel.h"
+#include "modules/core/subpanel.h"
 
 namespace kz {
 
@@ -388,7 +388,7 @@ void Market::buildBuyButton(engine::Group& card, const std::string& name, double
 void Market::askPurchase(const std::string& name, double price, std::function<void()> grant) {
   std::weak_ptr<engine::Group> market = group;
   game.yesno(
-      purchaseQuestion(*game.lang, name, price), 50,
+      purchaseQuestion(*game.lang, name, dottedNumber(price)), 50,
       [this, market, price, grant] {
         auto g = market.lock();
         if (!g || !g->alive()) return;  // the market closed while the question stood

@@ -6,7 +6,7 @@
 #include "engine/log.h"
 #include "modules/collection/collection.h"
 #include "modules/core/game.h"
-#include "modules/panels/subpanel.h"
+#include "modules/core/subpanel.h"
 
 namespace kz {
 

@@ -12,7 +12,7 @@
 
 #include "engine/display.h"
 #include "modules/collection/cards.h"
-#include "modules/panels/subpanel.h"
+#include "modules/core/subpanel.h"
 
 namespace kz {
 

@@ -4,7 +4,7 @@
 #include "engine/runtime.h"
 #include "modules/collection/collection.h"
 #include "modules/core/game.h"
-#include "modules/panels/subpanel.h"
+#include "modules/core/subpanel.h"
 
 namespace kz {
 

@@ -10,7 +10,7 @@
 #include "modules/core/entities.h"
 #include "modules/combat/fighter.h"
 #include "modules/combat/mortality.h"
-#include "modules/skills/skills.h"
+#include "modules/combat/skills.h"
 
 namespace kz {
 

@@ -12,7 +12,7 @@
 #include "modules/combat/fighter.h"
 #include "modules/core/format.h"
 #include "modules/combat/mortality.h"
-#include "modules/skills/skills.h"
+#include "modules/combat/skills.h"
 
 namespace kz {
 

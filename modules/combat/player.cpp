@@ -13,7 +13,7 @@
 #include "modules/combat/indicator.h"
 #include "modules/combat/mortality.h"
 #include "modules/combat/shootballs.h"
-#include "modules/skills/skills.h"
+#include "modules/combat/skills.h"
 #include "modules/combat/touchmovement.h"
 
 namespace kz {

@@ -11,7 +11,7 @@
 #include "modules/combat/character.h"
 #include "modules/combat/emitters.h"
 #include "modules/combat/fighter.h"
-#include "modules/skills/skills.h"
+#include "modules/combat/skills.h"
 
 namespace kz {
 

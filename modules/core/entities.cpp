@@ -12,10 +12,10 @@
 #include "modules/combat/character.h"
 #include "modules/combat/mortality.h"
 #include "modules/combat/player.h"
-#include "modules/skills/profilepanel.h"
+#include "modules/panels/profilepanel.h"
 #include "modules/combat/shootballs.h"
-#include "modules/skills/skills.h"
-#include "modules/skills/skillspanel.h"
+#include "modules/combat/skills.h"
+#include "modules/panels/skillspanel.h"
 #include "modules/collection/storage1panel.h"
 
 namespace kz {

@@ -12,7 +12,7 @@
 #include "modules/core/entities.h"
 #include "modules/core/popup.h"
 #include "modules/core/yesno.h"
-#include "modules/skills/SkillsData.h"
+#include "modules/combat/skillsdata.h"
 
 namespace kz {
 

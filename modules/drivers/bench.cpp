@@ -23,7 +23,7 @@
 #include "modules/panels/panel.h"
 #include "modules/core/entities.h"
 #include "modules/combat/player.h"
-#include "modules/skills/skills.h"
+#include "modules/combat/skills.h"
 
 namespace kz {
 

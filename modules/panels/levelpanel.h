@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "engine/display.h"
-#include "modules/panels/subpanel.h"
+#include "modules/core/subpanel.h"
 
 namespace kz {
 

@@ -9,7 +9,7 @@
 #include "modules/combat/abilities.h"
 #include "modules/core/entities.h"
 #include "modules/core/game.h"
-#include "modules/panels/subpanel.h"
+#include "modules/core/subpanel.h"
 #include "modules/combat/player.h"
 
 namespace kz {

@@ -17,7 +17,7 @@
 #include "modules/core/game.h"
 #include "modules/panels/panel.h"
 #include "modules/combat/player.h"
-#include "modules/skills/skills.h"
+#include "modules/combat/skills.h"
 
 struct GameFixture : ::testing::Test {
   // Most tests play past the title screen; those about it keep it.

@@ -3,7 +3,7 @@
 #include "game/game_fixture.h"
 #include "modules/combat/abilities.h"
 #include "modules/combat/mortality.h"
-#include "modules/skills/skills.h"
+#include "modules/combat/skills.h"
 
 using kz::Abilities;
 

@@ -7,7 +7,7 @@
 #include "modules/combat/character.h"
 #include "modules/combat/mortality.h"
 #include "modules/combat/shootballs.h"
-#include "modules/skills/skills.h"
+#include "modules/combat/skills.h"
 #include "modules/combat/touchmovement.h"
 
 namespace {

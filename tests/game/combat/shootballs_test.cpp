@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game/fight_fixture.h"
-#include "modules/skills/skills.h"
+#include "modules/combat/skills.h"
 
 namespace {
 

@@ -93,9 +93,9 @@ TEST(TextTables, WordedTextsKeepTheirExactForm) {
 }
 
 TEST(ComposedSentences, PurchaseQuestionFollowsEachLanguagesOrder) {
-  EXPECT_EQ(purchaseQuestion(en(), "COMMON CHARACTER BOX", 500),
+  EXPECT_EQ(purchaseQuestion(en(), "COMMON CHARACTER BOX", "500"),
             "Do you want to purchase COMMON CHARACTER BOX for 500 Korvel Coin?");
-  EXPECT_EQ(purchaseQuestion(tr(), "Flacko", 165888),
+  EXPECT_EQ(purchaseQuestion(tr(), "Flacko", "165.888"),
             "Flacko adlı ürünü 165.888 Korvel Coin karşılığında satın almak istiyor musun?");
   EXPECT_EQ(unlockNotice(en(), "Zeyta"), "Zeyta UNLOCKED!");
   EXPECT_EQ(unlockNotice(tr(), "Kırdat"), "Kırdat AÇILDI!");

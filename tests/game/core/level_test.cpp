@@ -9,7 +9,7 @@
 #include "modules/combat/enemies.h"
 #include "modules/combat/enemy.h"
 #include "modules/combat/mortality.h"
-#include "modules/skills/skills.h"
+#include "modules/combat/skills.h"
 #include "modules/combat/touchmovement.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "game/game_fixture.h"
 #include "modules/combat/abilities.h"
-#include "modules/skills/skills.h"
+#include "modules/combat/skills.h"
 #include "modules/combat/touchmovement.h"
 
 namespace {

@@ -1,12 +1,12 @@
-#include "modules/skills/SkillsData.h"
+#include "modules/combat/skillsdata.h"
 
 #include "engine/measure.h"
 #include "modules/combat/abilities.h"
 #include "modules/core/format.h"
 #include "modules/combat/mortality.h"
 #include "modules/combat/player.h"
-#include "modules/skills/skills.h"
-#include "modules/skills/spells.h"
+#include "modules/combat/skills.h"
+#include "modules/combat/spells.h"
 
 namespace kz {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/display.h"
-#include "modules/skills/SkillsData.h"
+#include "modules/combat/skillsdata.h"
 #include "modules/core/game.h"
 
 namespace kz {

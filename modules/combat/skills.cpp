@@ -1,4 +1,4 @@
-#include "modules/skills/skills.h"
+#include "modules/combat/skills.h"
 
 #include "engine/measure.h"
 #include "modules/combat/abilities.h"

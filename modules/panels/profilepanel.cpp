@@ -1,4 +1,4 @@
-#include "modules/skills/profilepanel.h"
+#include "modules/panels/profilepanel.h"
 
 #include <limits>
 
@@ -10,7 +10,7 @@
 #include "modules/core/game.h"
 #include "modules/combat/mortality.h"
 #include "modules/combat/player.h"
-#include "modules/skills/skills.h"
+#include "modules/combat/skills.h"
 
 namespace kz {
 

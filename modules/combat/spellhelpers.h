@@ -14,7 +14,7 @@
 #include "modules/combat/enemy.h"
 #include "modules/core/entities.h"
 #include "modules/combat/player.h"
-#include "modules/skills/skills.h"
+#include "modules/combat/skills.h"
 
 namespace kz {
 

@@ -8,14 +8,14 @@
 #include "engine/app.h"
 #include "engine/emitter.h"
 #include "game/fight_fixture.h"
-#include "modules/skills/SkillsData.h"
+#include "modules/combat/skillsdata.h"
 #include "modules/combat/boss.h"
 #include "modules/combat/bot.h"
 #include "modules/combat/bullets.h"
 #include "modules/combat/enemies.h"
 #include "modules/combat/enemy.h"
-#include "modules/skills/skills.h"
-#include "modules/skills/spells.h"
+#include "modules/combat/skills.h"
+#include "modules/combat/spells.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "modules/skills/skillspanel.h"
+#include "modules/panels/skillspanel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include "modules/core/entities.h"
 #include "modules/core/game.h"
 #include "modules/combat/player.h"
-#include "modules/skills/skills.h"
+#include "modules/combat/skills.h"
 
 namespace kz {
 

@@ -2,7 +2,7 @@
 // The spells' own work: each returns the operations of its catalogue entry
 // (cast, use, activate, active, deactivate, finish, cooldown, description).
 
-#include "modules/skills/SkillsData.h"
+#include "modules/combat/skillsdata.h"
 
 namespace kz {
 

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "engine/display.h"
-#include "modules/skills/skillspanel.h"
-#include "modules/panels/subpanel.h"
+#include "modules/panels/skillspanel.h"
+#include "modules/core/subpanel.h"
 
 namespace kz {
 

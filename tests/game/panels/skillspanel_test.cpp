@@ -6,9 +6,9 @@
 #include "game/game_fixture.h"
 #include "modules/combat/abilities.h"
 #include "modules/panels/panel.h"
-#include "modules/skills/profilepanel.h"
-#include "modules/skills/skills.h"
-#include "modules/skills/skillspanel.h"
+#include "modules/panels/profilepanel.h"
+#include "modules/combat/skills.h"
+#include "modules/panels/skillspanel.h"
 
 namespace {
 

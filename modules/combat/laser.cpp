@@ -4,8 +4,8 @@
 #include "engine/measure.h"
 #include "modules/combat/emitters.h"
 #include "modules/core/format.h"
-#include "modules/skills/spellhelpers.h"
-#include "modules/skills/spells.h"
+#include "modules/combat/spellhelpers.h"
+#include "modules/combat/spells.h"
 
 namespace kz {
 

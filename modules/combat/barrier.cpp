@@ -4,8 +4,8 @@
 #include "modules/combat/bullets.h"
 #include "modules/core/format.h"
 #include "modules/combat/shootballs.h"
-#include "modules/skills/spellhelpers.h"
-#include "modules/skills/spells.h"
+#include "modules/combat/spellhelpers.h"
+#include "modules/combat/spells.h"
 
 namespace kz {
 

@@ -7,9 +7,9 @@
 #include "modules/combat/abilities.h"
 #include "modules/combat/mortality.h"
 #include "modules/panels/panel.h"
-#include "modules/skills/profilepanel.h"
-#include "modules/skills/skills.h"
-#include "modules/skills/skillspanel.h"
+#include "modules/panels/profilepanel.h"
+#include "modules/combat/skills.h"
+#include "modules/panels/skillspanel.h"
 
 namespace {
 

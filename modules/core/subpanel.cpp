@@ -1,4 +1,4 @@
-#include "modules/panels/subpanel.h"
+#include "modules/core/subpanel.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game/game_fixture.h"
-#include "modules/skills/SkillsData.h"
+#include "modules/combat/skillsdata.h"
 #include "modules/combat/abilities.h"
 #include "modules/combat/boss.h"
 #include "modules/combat/bullets.h"
@@ -14,8 +14,8 @@
 #include "modules/combat/enemy.h"
 #include "modules/combat/mortality.h"
 #include "modules/combat/shootballs.h"
-#include "modules/skills/skills.h"
-#include "modules/skills/spells.h"
+#include "modules/combat/skills.h"
+#include "modules/combat/spells.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "modules/combat/abilities.h"
 #include "modules/core/format.h"
 #include "modules/combat/mortality.h"
-#include "modules/skills/spellhelpers.h"
-#include "modules/skills/spells.h"
+#include "modules/combat/spellhelpers.h"
+#include "modules/combat/spells.h"
 
 namespace kz {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/display.h"
-#include "modules/panels/subpanel.h"
+#include "modules/core/subpanel.h"
 
 namespace kz {
 

@@ -1,0 +1,3 @@
+#pragma once
+// A fighter that reaches up into the hub: the layer rules must refuse it.
+#include "modules/panels/panel.h"

@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Serves the web site (build-web/site) as any static web server would.
+"""Serves the web site (build/web/site) as any static web server would.
 
     web_server.py SITE [--lan] [--port N]
 

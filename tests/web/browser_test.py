@@ -27,6 +27,7 @@ import zlib
 
 import websocket
 
+sys.dont_write_bytecode = True  # the source tree stays as it was
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
 from web_server import Site  # noqa: E402  (the server ./play --web uses)
 

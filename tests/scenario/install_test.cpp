@@ -1,6 +1,8 @@
 // The build installed into a fresh prefix works from there: the program,
 // started by name from elsewhere, finds its assets beside itself, keeps its
 // save in the user's data directory, and the desktop finds its entry and icon.
+// The entry passes desktop-file-validate (desktop-file-utils), and the
+// program is installed stripped.
 
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -34,6 +36,12 @@ TEST(Install, TheInstalledGameRunsFromItsPrefix) {
   std::string entry = scenario::readText(prefix / "share/applications/korvel-zamra.desktop");
   EXPECT_NE(entry.find("\nExec=korvel-zamra\n"), std::string::npos) << entry;
   EXPECT_NE(entry.find("\nIcon=korvel-zamra\n"), std::string::npos) << entry;
+  // The desktop's own checker has nothing to say about the entry, and the program carries no debug information.
+  fs::path said = dir / "validate.txt";
+  EXPECT_EQ(shell("desktop-file-validate '" + (prefix / "share/applications/korvel-zamra.desktop").string() + "'", said), 0);
+  EXPECT_EQ(scenario::readText(said), "");
+  ASSERT_EQ(shell("readelf -S -W '" + (prefix / "bin/korvel-zamra").string() + "'", said), 0);
+  EXPECT_EQ(scenario::readText(said).find(".debug_"), std::string::npos) << scenario::readText(said);
 
   // By name through PATH, from another directory, with no data directory given.
   std::string env = "cd / && env PATH='" + (prefix / "bin").string() + ":/usr/bin:/bin' XDG_DATA_HOME='" +

@@ -28,6 +28,10 @@ LevelPanel::LevelPanel(engine::Group& parent, Entities& w, Game& g) : SubPanel(p
   buildFrame();
   buildBosses();
   for (int wave = 1; wave <= kWaves; ++wave) buildWave(wave);
+  // Passed waves pull their markers in over the boss: the boss, the thing a
+  // player taps to fight it, stays above them, and the labels above both.
+  boss->toFront();
+  for (WaveMarker& w : waves) w.label->toFront();
 }
 
 void LevelPanel::buildFrame() {
@@ -45,6 +49,29 @@ void LevelPanel::buildFrame() {
 engine::Vec2 LevelPanel::wavePlace(int wave, double radius) const {
   const double angle = (-162.0 + 72.0 * wave) * std::numbers::pi / 180;
   return {game.cx + radius * std::cos(angle), game.cy + kCentreDrop + radius * std::sin(angle)};
+}
+
+// A label stands where its radius puts it, or a little further out, when that
+// is clear of every marker's round and of the boss; otherwise (a marker still
+// to play leaves no room inside it for its label) it stands under its marker.
+engine::Vec2 LevelPanel::labelPlace(int wave, bool passed) const {
+  const WaveMarker& own = waves[size_t(wave - 1)];
+  const double halfW = own.label->width() / 2, halfH = own.label->height() / 2;
+  auto clear = [&](engine::Vec2 at) {
+    for (const WaveMarker& w : waves) {
+      double dx = std::max(std::abs(w.marker->x - at.x) - halfW, 0.0);
+      double dy = std::max(std::abs(w.marker->y - at.y) - halfH, 0.0);
+      if (std::hypot(dx, dy) < w.marker->width() / 2 + kLabelGap) return false;
+    }
+    if (!bossImage) return true;
+    const double bossHalf = bossImage->width() * bossImage->xScale / 2;
+    return std::abs(at.x - bossImage->x) >= bossHalf + halfW || std::abs(at.y - bossImage->y) >= bossHalf + halfH;
+  };
+  const double radius = passed ? kPassedLabelRadius : kOpenLabelRadius;
+  for (double out = 0; out <= kLabelReach; out += 5)
+    if (engine::Vec2 at = wavePlace(wave, radius + out); clear(at)) return at;
+  const double below = own.marker->width() / 2 + kLabelGap + halfH;
+  return {own.marker->x, own.marker->y + below};
 }
 
 void LevelPanel::buildWave(int wave) {
@@ -134,9 +161,13 @@ void LevelPanel::update(double ms) {
     const WaveRecord& state = record.wave(wave);
     WaveMarker& w = waves[size_t(wave - 1)];
     const engine::Vec2 at = wavePlace(wave, state.passed ? kPassedMarkerRadius : kOpenMarkerRadius);
-    const engine::Vec2 labelAt = wavePlace(wave, state.passed ? kPassedLabelRadius : kOpenLabelRadius);
     w.marker->x = at.x;
     w.marker->y = at.y;
+  }
+  for (int wave = 1; wave <= kWaves; ++wave) {
+    const WaveRecord& state = record.wave(wave);
+    WaveMarker& w = waves[size_t(wave - 1)];
+    const engine::Vec2 labelAt = labelPlace(wave, state.passed);
     w.label->x = labelAt.x;
     w.label->y = labelAt.y;
     const double alpha = state.active ? 1 : kLocked;

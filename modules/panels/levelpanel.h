@@ -26,6 +26,8 @@ class LevelPanel : public SubPanel {
   // label inside it; a passed wave has its marker pulled in and its label out.
   static constexpr double kOpenMarkerRadius = 325, kOpenLabelRadius = 225;
   static constexpr double kPassedMarkerRadius = 150, kPassedLabelRadius = 350;
+  static constexpr double kLabelGap = 6;     // between a label's box and a marker's round
+  static constexpr double kLabelReach = 60;  // how much further out a label may stand to keep clear
 
   struct WaveMarker {
     std::shared_ptr<engine::Image> marker;
@@ -54,6 +56,7 @@ class LevelPanel : public SubPanel {
  private:
   void buildFrame();
   void buildWave(int wave);
+  engine::Vec2 labelPlace(int wave, bool passed) const;
   void buildBosses();
   void tapWave(int wave);
   void tapBoss();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -209,13 +210,51 @@ TEST_F(TravelTest, PassedWavesPullTheirMarkersInAndTheirLabelsOut) {
     const auto& wave = levels->waves[size_t(w - 1)];
     const bool passed = w <= 2;
     EXPECT_NEAR(waveDistance(*wave.marker), passed ? 150 : 325, 1e-6);
-    EXPECT_NEAR(waveDistance(*wave.label), passed ? 350 : 225, 1e-6);
+    if (passed) EXPECT_NEAR(waveDistance(*wave.label), 350, 60) << "out, beyond its marker";
   }
   auto first = centre(*levels->waves[0].marker);
   EXPECT_NEAR(first.x, game->cx, 1e-6) << "wave 1 straight above the centre";
   EXPECT_LT(first.y, game->cy + 50);
   auto second = centre(*levels->waves[1].marker);
   EXPECT_GT(second.x, game->cx) << "the waves follow clockwise";
+}
+
+// However many waves are passed, in either language, no label runs across a
+// marker or the boss, and the boss stays above the markers pulled in over it.
+TEST_F(TravelTest, LabelsKeepClearAndTheBossStaysOnTop) {
+  auto overlap = [](const engine::Bounds& a, const engine::Bounds& b) {
+    return a.xMin < b.xMax && b.xMin < a.xMax && a.yMin < b.yMax && b.yMin < a.yMax;
+  };
+  for (const char* lang : {"en", "tr"}) {
+    for (int passed : {0, 2, 5}) {
+      SCOPED_TRACE(std::string(lang) + ", passed " + std::to_string(passed));
+      game->setLanguage(lang);
+      passWaves(1, passed);
+      open();
+      openLevel(1);
+      for (const auto& wave : levels->waves) {
+        const auto label = wave.label->contentBounds();
+        EXPECT_FALSE(overlap(label, levels->bossImage->contentBounds())) << wave.label->name;
+        for (const auto& other : levels->waves) {
+          const double dx = std::max({label.xMin - other.marker->x, other.marker->x - label.xMax, 0.0});
+          const double dy = std::max({label.yMin - other.marker->y, other.marker->y - label.yMax, 0.0});
+          EXPECT_GE(std::hypot(dx, dy), other.marker->width() / 2) << wave.label->name << " over " << other.marker->name;
+        }
+      }
+      if (passed == 5) {
+        // Where wave 1's marker reaches into the boss, a tap finds the boss.
+        const auto marker = levels->waves[0].marker->contentBounds();
+        const auto boss = levels->bossImage->contentBounds();
+        ASSERT_LT(boss.yMin, marker.yMax);
+        rt->dispatchTap({game->cx, (boss.yMin + marker.yMax) / 2});
+        frames(8);
+        EXPECT_EQ(game->stage, "bossspawn");
+        settle();
+      }
+      levels.reset();
+      travel.reset();
+    }
+  }
 }
 
 // The map partly played and the level sheet of the level reached, in both

@@ -442,7 +442,7 @@ void Market::close() {
   auto closed = onClose;  // the owner lets go of the market in it
   hide();
   group->removeSelf();
-  game.stage = "panel";
+  game.setStage(Stage::panel);
   if (closed) closed();
 }
 

@@ -120,7 +120,7 @@ void Abilities::updateStats() {
 }
 
 void Abilities::update(double ms) {
-  if (game_.stage != "fight") return;
+  if (game_.stage() != Stage::fight) return;
   // Each resource ticks up while below its maximum; at the maximum its countdown stands still.
   auto regen = [ms](double& value, double max, double amount, double& countdown, double restart) {
     if (value >= max) return;

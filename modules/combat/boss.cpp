@@ -154,7 +154,7 @@ void Boss::castUltimate(const std::string& kind) {
 void Boss::die() {
   // Health stays at 0, so later hits report the death again; it is paid once.
   if (died) return;
-  game.stage = "die";
+  game.setStage(Stage::die);
   died = true;
   dieDelay = 1000;
   double level = abilities->curLevel;
@@ -212,7 +212,7 @@ void Boss::frame() {
   double dt = game.dt;
   double ms = dt * kFrameUnitMs;
 
-  if (game.stage == "fight") {
+  if (game.stage() == Stage::fight) {
     runUltimate(ms);
     // The energy is spent even while an ultimate runs; then no new one starts.
     if (abilities->curEnergy >= abilities->maxEnergy) {
@@ -230,14 +230,14 @@ void Boss::frame() {
     });
   }
   updateHitFlash(ms);
-  if (game.stage == "fight") {
+  if (game.stage() == Stage::fight) {
     thinker->think(ms);
     abilities->update(ms);
     character->update(dt);
     prepareShoot(ms);
     hud->update();
   }
-  if (game.stage == "die") {
+  if (game.stage() == Stage::die) {
     character->setSequence(bodyStandSequence);
     if (died) {
       character->body->alpha = std::clamp(dieDelay / 1000, 0.0, 1.0);
@@ -245,13 +245,13 @@ void Boss::frame() {
         dieEmitter->x = character->x();
         dieEmitter->y = character->y();
         dieEmitter->start();
-        game.stage = "afterdie";
+        game.setStage(Stage::afterdie);
       } else {
         dieDelay -= ms;
       }
     }
   }
-  if (game.stage == "afterdie" || game.stage == "levelpass" || game.stage == "die") hud->update();
+  if (game.stage() == Stage::afterdie || game.stage() == Stage::levelpass || game.stage() == Stage::die) hud->update();
 }
 
 }  // namespace kz

@@ -71,7 +71,7 @@ void Bullet::followBullet() {
 }
 
 void Bullet::frame(double dt) {
-  if (removed || !projectilesFly(group_.game().stage)) return;
+  if (removed || !projectilesFly(group_.game().stage())) return;
   movement->move(dt);
   followBullet();
   image->rotation = std::fmod(image->rotation, 360) + kSpin;
@@ -103,7 +103,7 @@ void Bullet::collisionCheck() {
     return;
   }
   // Bullets hit only the player, and only while the fight is on.
-  if (game.stage != "fight") return;
+  if (game.stage() != Stage::fight) return;
   auto player = registeredPlayer(game);
   if (!player || !player->isVisible() || !touches(player->hitBox())) return;
   // The player asks the removed bullet for its damage, so keep it alive.

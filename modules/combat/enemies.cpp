@@ -86,34 +86,34 @@ void Enemies::update(double ms) {
   } else {
     spawning = false;
   }
-  if (left == 0 && !game_.over && game_.stage == "fight") {
+  if (left == 0 && !game_.over && game_.stage() == Stage::fight) {
     LevelRecord& level = game_.data.level(game_.level);
     if (game_.wave == 5) {
       level.wave(5).passed = true;
       world_.boss->abilities->curLevel = game_.level * 5;
       game_.wave = 6;
       game_.waveSpawnDelay = 2500;
-      game_.stage = "bossspawn";
+      game_.setStage(Stage::bossspawn);
     } else if (game_.wave < 5) {
       game_.waveSpawnDelay = 2500;
       level.wave(game_.wave).passed = true;
       game_.wave += 1;
       level.wave(game_.wave).active = true;
-      game_.stage = "wavespawn";
+      game_.setStage(Stage::wavespawn);
     }
   }
   if (game_.wave > 5) enemyText->isVisible = false;
-  bool banner = !game_.over && (game_.stage == "wavespawn" || game_.stage == "bossspawn");
+  bool banner = !game_.over && (game_.stage() == Stage::wavespawn || game_.stage() == Stage::bossspawn);
   if (!banner) return;
   enemyText->isVisible = false;
   waveText->toFront();
-  bool boss = game_.stage == "bossspawn";
+  bool boss = game_.stage() == Stage::bossspawn;
   if (!engine::runOut(game_.waveSpawnDelay)) {
     showBanner(boss ? game_.text("boss_incoming") : waveBanner(*game_.lang, game_.level, game_.wave), ms);
     return;
   }
   waveText->alpha = 0;
-  game_.stage = "fight";
+  game_.setStage(Stage::fight);
   // The world replaces this group when it starts a wave; nothing here is touched after.
   if (boss)
     world_.spawnBoss();

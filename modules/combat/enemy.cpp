@@ -200,7 +200,7 @@ void Enemy::frame() {
   }
   double dt = game_.dt;
   double ms = dt * kFrameUnitMs;
-  if (game_.stage == "fight") {
+  if (game_.stage() == Stage::fight) {
     thinker->think(ms);
     bot->update(dt);
     prepareShoot(ms);
@@ -212,7 +212,7 @@ void Enemy::frame() {
     if (type == "wizard") rain(ms);
   }
   updateHitFlash(ms);
-  if (game_.stage == "afterdie") remove();
+  if (game_.stage() == Stage::afterdie) remove();
 }
 
 }  // namespace kz

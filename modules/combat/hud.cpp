@@ -158,7 +158,7 @@ Hud::Hud(Fighter& owner, Entities&, Game& game) : owner_(owner), game_(game) {
   level->strokeWidth = 5;
   level->strokeColor = kOutline;
   level->onTap = [this](const engine::TapEvent&) {
-    if (owner_.isPlayer() && game_.stage == "fight") game_.stage = "paneltoprofile";
+    if (owner_.isPlayer() && game_.stage() == Stage::fight) game_.setStage(Stage::paneltoprofile);
     return true;  // the disc swallows the tap either way
   };
   up = engine::newCircle(*group, kMarkerX, kMarkerY, kMarkerRadius);

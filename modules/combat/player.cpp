@@ -121,9 +121,9 @@ void Player::prepareShoot(double ms) {
 }
 
 void Player::die() {
-  game.stage = "adshow";
+  game.setStage(Stage::adshow);
   auto endFight = [this] {
-    game.stage = "die";
+    game.setStage(Stage::die);
     died = true;
     dieDelay = 1000;
   };
@@ -140,7 +140,7 @@ void Player::die() {
         --self->reviveAmount;
         self->mortality->curHealth = self->mortality->maxHealth;
         self->abilities->curShield = self->abilities->maxShield;
-        self->game.stage = "fight";
+        self->game.setStage(Stage::fight);
         self->touchMovement->forgetAll();
       },
       [weak, endFight] {
@@ -196,7 +196,7 @@ void Player::walkToNextLevel(double dt) {
     body.setScale(1);
     character->setSequence(bodyStandSequence);
     world.boss->visible = false;
-    game.stage = "paneltoreward";
+    game.setStage(Stage::paneltoreward);
     game.level += 1;
     game.wave = 1;
     game.over = true;
@@ -226,15 +226,15 @@ void Player::frame() {
   moveLeftSequence = sweeping ? "walkup" : "left";
   updateHitFlash(ms);
 
-  const std::string& stage = game.stage;
-  if (stage == "fight") {
+  const Stage stage = game.stage();
+  if (stage == Stage::fight) {
     character->update(dt);
     abilities->update(ms);
     prepareShoot(ms);
     hud->update();
     touchMovement->update();
   }
-  if (game.stage == "die") {
+  if (game.stage() == Stage::die) {
     skillSet->resetSpells();
     character->setSequence(bodyStandSequence);
     if (died) {
@@ -243,27 +243,27 @@ void Player::frame() {
         dieEmitter->x = character->x();
         dieEmitter->y = character->y();
         dieEmitter->start();
-        game.stage = "afterdie";
+        game.setStage(Stage::afterdie);
         afterDieDelay = 1000;
       } else {
         dieDelay -= ms;
       }
     }
   }
-  if (game.stage == "afterdie") {
+  if (game.stage() == Stage::afterdie) {
     if (!engine::runOut(afterDieDelay)) {
       afterDieDelay -= ms;
     } else if (!died) {
-      game.stage = "levelpass";
+      game.setStage(Stage::levelpass);
       world.korvelDelay = 2000;
     } else {
       world.endAttempt();
       game.wave = 1;
       game.over = true;
-      game.stage = "paneltoreward";
+      game.setStage(Stage::paneltoreward);
     }
   }
-  if (game.stage == "movecenter") {
+  if (game.stage() == Stage::movecenter) {
     character->update(dt);
     auto& m = character->movement;
     double x = character->x();
@@ -275,12 +275,12 @@ void Player::frame() {
       m.speedX = 0;
       m.velX = 0;
       character->group->x = game.cx;
-      game.stage = "gotonext";
+      game.setStage(Stage::gotonext);
     }
   }
-  if (game.stage == "gotonext") walkToNextLevel(dt);
-  if (game.stage == "afterdie" || game.stage == "levelpass" || game.stage == "die" || game.stage == "adshow")
-    hud->update();
+  if (game.stage() == Stage::gotonext) walkToNextLevel(dt);
+  const Stage now = game.stage();
+  if (now == Stage::afterdie || now == Stage::levelpass || now == Stage::die || now == Stage::adshow) hud->update();
 }
 
 }  // namespace kz

@@ -107,7 +107,7 @@ void Shootball::followBall() {
 }
 
 void Shootball::frame(double dt) {
-  if (removed || !projectilesFly(group_.game().stage)) return;
+  if (removed || !projectilesFly(group_.game().stage())) return;
   movement->move(dt);
   followBall();
   image->rotation = std::fmod(image->rotation, 360) + kSpin;
@@ -139,7 +139,7 @@ void Shootball::collisionCheck() {
     return;
   }
   // Out of a fight a ball flies on through everything.
-  if (game.stage != "fight") return;
+  if (game.stage() != Stage::fight) return;
   const Combatant* shooter = &source;
   for (size_t i = 0; i < game.objects.size(); ++i) {
     auto target = game.objects[i].lock();

@@ -119,7 +119,7 @@ void SkillRecord::deactivate() {
 }
 
 void SkillRecord::activeUpdate(double dt, double ms) {
-  if (game_.stage != "fight" || !funcs_.active) return;
+  if (game_.stage() != Stage::fight || !funcs_.active) return;
   funcs_.active(*this, owner_, world_, dt, ms);
 }
 
@@ -135,7 +135,7 @@ void SkillRecord::buildButton(engine::Group& parent, const std::string& mask) {
     auto img = engine::newImage(*hud, "icons/noborder/" + file, 200, 200);
     img->setMask(mask);
     img->onTouch = [this](const engine::TouchEvent& e) {
-      if (e.phase != engine::TouchPhase::began || game_.stage != "fight") return false;
+      if (e.phase != engine::TouchPhase::began || game_.stage() != Stage::fight) return false;
       game_.click(background);
       game_.click(evolved ? evolvedIcon : imageIcon);
       cast();
@@ -228,7 +228,7 @@ void Skills::setSlot(int slot, int spellId) {
 }
 
 void Skills::update(double dt, double ms) {
-  bool fighting = game_.stage == "fight";
+  bool fighting = game_.stage() == Stage::fight;
   for (auto& r : list) {
     if (!r->isSpell()) continue;
     auto& bg = *r->background;

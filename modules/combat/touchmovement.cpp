@@ -71,7 +71,7 @@ bool TouchMovement::inBand(const engine::Vec2& p) const {
 }
 
 void TouchMovement::update() {
-  if (game_.stage != "fight" || player_.tiltSteers()) return;
+  if (game_.stage() != Stage::fight || player_.tiltSteers()) return;
   int left = 0, right = 0;
   for (int id : touchIDs) {
     const engine::Vec2& p = touches.at(id);

@@ -44,12 +44,6 @@ const std::vector<std::vector<std::vector<const char*>>> kWaves{
      {"paladin", "paladin", "wizard", "warrior", "warrior"}},
 };
 
-// The stages that open one sub-panel of the hub for a single frame.
-bool isOneFrameStage(const std::string& stage) {
-  return stage == "paneltoprofile" || stage == "paneltoreward" || stage == "paneltomarket" ||
-         stage == "paneltosettings" || stage == "paneltostorage";
-}
-
 }  // namespace
 
 Entities::Entities(Game& g) : game(g), group(engine::newGroup(g.root())) {
@@ -135,18 +129,18 @@ void Entities::stopArrow(TutorialArrow& arrow) {
 
 void Entities::placeArrows(TutorialArrow& arrow, int tick) {
   arrow.image->toFront();
-  const std::string& stage = game.stage;
+  const Stage stage = game.stage();
   if (&arrow == &arrow2) {
-    bool show = stage == "fight" && game.level == 1 && player && !player->skillSet->skill(16).active;
+    bool show = stage == Stage::fight && game.level == 1 && player && !player->skillSet->skill(16).active;
     arrow.image->alpha = show ? 1 : 0;
     arrow.image->isVisible = game.showTutorials;
     arrow.image->x = 525;
     arrow.baseY = game.ch - 250;
-  } else if (stage == "fight") {
+  } else if (stage == Stage::fight) {
     arrow.image->isVisible = true;
     arrow.image->x = kBadgeArrowX;
     arrow.baseY = game.ch - 250;
-  } else if (stage == "panel" && panel) {
+  } else if (stage == Stage::panel && panel) {
     auto pointAt = [&](double x, double baseY) {
       arrow.image->isVisible = true;
       arrow.image->x = x;
@@ -164,7 +158,7 @@ void Entities::placeArrows(TutorialArrow& arrow, int tick) {
     } else {
       arrow.image->isVisible = false;  // another sheet, the market or the rewards stand over the hub
     }
-  } else if (stage == "mainmenu") {
+  } else if (stage == Stage::mainmenu) {
     arrow.image->isVisible = false;
   }
   // Switched off, the arrows keep their course out of sight, so that they
@@ -213,8 +207,8 @@ std::shared_ptr<engine::Image> Entities::newBackground(int number, double y) {
 }
 
 void Entities::chooseBackground() {
-  const std::string& stage = game.stage;
-  if (stage != "fight" && stage != "panel") return;
+  const Stage stage = game.stage();
+  if (stage != Stage::fight && stage != Stage::panel) return;
   int chosen = game.data.level(12).passed ? 3 : game.level == 12 ? 2 : 1;
   if (chosen == backgroundNumber_) return;
   // The field left behind is 1080 × 3200. Its group keeps the removed object
@@ -227,8 +221,8 @@ void Entities::chooseBackground() {
 }
 
 void Entities::playKorvel(double ms) {
-  const std::string& stage = game.stage;
-  if (stage == "levelpass") {
+  const Stage stage = game.stage();
+  if (stage == Stage::levelpass) {
     korvel->alpha = std::clamp(1 - korvelDelay / 1000, 0.0, 1.0);
     if (!engine::runOut(korvelDelay)) {
       // The shake decides nothing, so it draws from the looks generator.
@@ -240,9 +234,9 @@ void Entities::playKorvel(double ms) {
     if (engine::runOut(korvelDelay)) {
       korvel->x = game.cx;
       korvel->y = korvelRestY();
-      game.stage = "movecenter";
+      game.setStage(Stage::movecenter);
     }
-  } else if (stage != "movecenter" && stage != "gotonext") {
+  } else if (stage != Stage::movecenter && stage != Stage::gotonext) {
     korvel->alpha = 0;
   }
 }
@@ -255,26 +249,26 @@ void Entities::update(double dt) {
   background->toBack();
   enemies->update(ms);
   if (panel && panel->closed) panel.reset();  // let go at a safe point of the frame
-  if (game.stage == "panel") {
+  if (game.stage() == Stage::panel) {
     openHub(ms);
   } else if (panel) {
     panel->hide();
   }
   // Each one-frame stage opens its part of a fresh hub, then the hub holds the stage.
-  if (isOneFrameStage(game.stage)) {
+  if (isOneFrameStage(game.stage())) {
     if (panel && panel->closed) panel.reset();
     Panel& hub = openHub(ms);
-    if (game.stage == "paneltoprofile") {
+    if (game.stage() == Stage::paneltoprofile) {
       hub.profilePanel->continue_ = true;
       hub.profilePanel->show();
     }
-    if (game.stage == "paneltoreward") hub.printRewards();
-    if (game.stage == "paneltosettings") hub.settingsPanel->show();
-    if (game.stage == "paneltostorage") hub.storage1Panel->show();
-    if (game.stage == "paneltomarket") hub.marketButtonTap();
-    game.stage = "panel";
+    if (game.stage() == Stage::paneltoreward) hub.printRewards();
+    if (game.stage() == Stage::paneltosettings) hub.settingsPanel->show();
+    if (game.stage() == Stage::paneltostorage) hub.storage1Panel->show();
+    if (game.stage() == Stage::paneltomarket) hub.marketButtonTap();
+    game.setStage(Stage::panel);
   }
-  if (game.stage == "mainmenu") {
+  if (game.stage() == Stage::mainmenu) {
     if (!menu) {
       buildMenu();
     } else {

@@ -1,8 +1,8 @@
 #pragma once
 // The world: the playfield's display group. It owns the backgrounds, the
 // korvel, the tutorial arrows, the pause button, the player, the boss, the
-// enemy group, the panel hub and the main menu, and runs the stage machine
-// every frame.
+// enemy group, the panel hub and the main menu. Each frame it reads the stage
+// to show, hide and update them.
 
 #include <array>
 #include <memory>

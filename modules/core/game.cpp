@@ -1,8 +1,6 @@
 #include "modules/core/game.h"
 
 #include <algorithm>
-#include <array>
-#include <string_view>
 
 #include "engine/assets.h"
 #include "engine/log.h"
@@ -24,6 +22,18 @@ constexpr int kMusicChannel = 1;
 Game::Game(GameSettings s) : settings(std::move(s)) {}
 
 Game::~Game() = default;
+
+bool Game::setStage(Stage next) {
+  if (next == stage_) return true;
+  const std::string step = std::string(stageName(stage_)) + " -> " + std::string(stageName(next));
+  if (!stageStepAllowed(stage_, next)) {
+    engine::log("ERROR: the stage machine has no step " + step + "; the stage stays " + std::string(stageName(stage_)));
+    return false;
+  }
+  engine::log("STAGE: " + step);
+  stage_ = next;
+  return true;
+}
 
 void Game::insert(const std::shared_ptr<Combatant>& object) { objects.push_back(object); }
 
@@ -108,7 +118,7 @@ void Game::startGame() {
   wave = 1;
   waveSpawnDelay = 2500;
   saveDelay = 5000;
-  stage = "mainmenu";
+  stage_ = Stage::mainmenu;  // where the machine starts
   objects.clear();
 
   // The catalogues read their texts from the table, so English comes first.
@@ -142,21 +152,7 @@ void Game::startGame() {
   }
 }
 
-namespace {
-
-// Every value the stage machine knows; anything else is a fault worth a line in the log.
-bool knownStage(const std::string& stage) {
-  static const std::array<std::string_view, 16> kStages{
-      "mainmenu",  "panel",     "paneltoprofile", "paneltoreward", "paneltomarket", "paneltosettings",
-      "paneltostorage", "wavespawn", "bossspawn", "fight", "adshow", "die",
-      "afterdie",  "levelpass", "movecenter",     "gotonext"};
-  return std::find(kStages.begin(), kStages.end(), stage) != kStages.end();
-}
-
-}  // namespace
-
 void Game::frame() {
-  if (!knownStage(stage)) engine::logOnce("ERROR: unknown stage \"" + stage + "\"");
   dt = getDeltaTime();
   if (engine::countDown(saveDelay, dt * kFrameUnitMs)) {
     database->save(data);
@@ -168,7 +164,7 @@ void Game::frame() {
 }
 
 void Game::pause() {
-  if (stage == "fight") stage = "panel";
+  if (stage_ == Stage::fight) setStage(Stage::panel);
 }
 
 void Game::enterBackground() {
@@ -237,12 +233,8 @@ engine::SpriteSequence flameSequence() {
   return stand;
 }
 
-bool projectilesFly(const std::string& stage) {
-  return stage == "fight" || stage == "die" || stage == "afterdie" || stage == "levelpass";
-}
-
 nlohmann::json Game::dumpState() const {
-  nlohmann::json out{{"stage", stage}, {"level", level}, {"wave", wave}, {"over", over}};
+  nlohmann::json out{{"stage", stageName(stage_)}, {"level", level}, {"wave", wave}, {"over", over}};
   out["data"] = toJson(data);
   if (entities) entities->dump(out);
   return out;

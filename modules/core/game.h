@@ -18,6 +18,7 @@
 #include "engine/storage.h"
 #include "langs/lang.h"
 #include "modules/core/data.h"
+#include "modules/core/stage.h"
 
 namespace kz {
 
@@ -61,9 +62,6 @@ void updateHitFlash(engine::DisplayObject& body, bool& hitAnimate, double& hitDe
 // played once a second.
 std::shared_ptr<const engine::ImageSheet> flameSheet();
 engine::SpriteSequence flameSequence();
-// Projectiles fly on in these stages, though they hit only in "fight".
-bool projectilesFly(const std::string& stage);
-
 // The playfield world; built by the game at start-up.
 class World {
  public:
@@ -94,7 +92,6 @@ struct Game {
   double waveSpawnDelay = 2500;
   double saveDelay = 5000;
   bool showTutorials = true;  // the settings' switch; on at every start
-  std::string stage = "mainmenu";
   std::vector<std::weak_ptr<Combatant>> objects;
   const TextTable* lang = nullptr;
   std::unique_ptr<engine::Storage> storage;
@@ -107,6 +104,10 @@ struct Game {
   double dt = 0;       // this frame in 60 Hz frame units
   GameSettings settings;
 
+  Stage stage() const { return stage_; }
+  // Every change of stage: a step the machine has is taken and logged (old ->
+  // new); any other is refused with a line in the log, and the stage stays.
+  bool setStage(Stage next);
   void insert(const std::shared_ptr<Combatant>& object);
   void remove(const Combatant& object);
   void update(double frameDt);
@@ -132,6 +133,7 @@ struct Game {
   engine::Group& root() { return engine::runtime().stage(); }
 
  private:
+  Stage stage_ = Stage::mainmenu;
   void onAdEvent(const engine::AdEvent& event);
   void applyDisplayMode();
   std::vector<std::weak_ptr<engine::DisplayObject>> clickLocked_;

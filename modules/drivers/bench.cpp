@@ -67,7 +67,7 @@ void heavyWave(Game& game, Entities& world) {
   game.level = 12;
   game.wave = 5;
   game.over = false;
-  game.stage = "fight";
+  for (Stage step : {Stage::panel, Stage::wavespawn, Stage::fight}) game.setStage(step);  // play, a start, the banner
   world.spawnPlayer();
   world.boss->visible = false;
   world.spawnEnemy(5);

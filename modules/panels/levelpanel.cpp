@@ -130,7 +130,7 @@ void LevelPanel::tapWave(int wave) {
     game.wave = wave;
     world.spawnPlayer();
     game.waveSpawnDelay = 2500;
-    game.stage = "wavespawn";
+    game.setStage(Stage::wavespawn);
   }, group);
 }
 

@@ -76,10 +76,10 @@ void Menu::buildButtons() {
   helpButton->alpha = 0.5;
   creditsButton = placedImage(*group, "images/logo3.png", game.cx, game.ch - 110, 1, "creditsButton");
 
-  onPress(playButton, playButtonText, [this] { leaveFor("panel"); });
-  onPress(storageButton, storageButtonText, [this] { leaveFor("paneltostorage"); });
-  onPress(marketButton, nullptr, [this] { leaveFor("paneltomarket"); });
-  onPress(optionsButton, nullptr, [this] { leaveFor("paneltosettings"); });
+  onPress(playButton, playButtonText, [this] { leaveFor(Stage::panel); });
+  onPress(storageButton, storageButtonText, [this] { leaveFor(Stage::paneltostorage); });
+  onPress(marketButton, nullptr, [this] { leaveFor(Stage::paneltomarket); });
+  onPress(optionsButton, nullptr, [this] { leaveFor(Stage::paneltosettings); });
   onPress(helpButton, nullptr, [this] { game.notify(game.text("ne")); });
   onPress(quitButton, nullptr, [] { engine::system().requestExit(); });
   // The address is a build setting; the platform opens only web addresses.
@@ -155,9 +155,9 @@ void Menu::onPress(const std::shared_ptr<engine::DisplayObject>& button, const s
   kz::onPress(game, button, {text}, std::move(action), group);
 }
 
-void Menu::leaveFor(const std::string& stage) {
+void Menu::leaveFor(Stage stage) {
   group->alpha = 0;
-  game.stage = stage;
+  game.setStage(stage);
   // The world may destroy the menu (and this very function object) here, so
   // call a copy and touch nothing afterwards.
   if (auto close = onClose) close();

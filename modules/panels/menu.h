@@ -10,6 +10,7 @@
 
 #include "engine/display.h"
 #include "modules/combat/CharacterData.h"
+#include "modules/core/stage.h"
 
 namespace kz {
 
@@ -71,7 +72,7 @@ class Menu {
   void onPress(const std::shared_ptr<engine::DisplayObject>& button, const std::shared_ptr<engine::Text>& label,
                std::function<void()> action);
   // Transparent, the new stage, and the world lets go of the menu.
-  void leaveFor(const std::string& stage);
+  void leaveFor(Stage stage);
   void askLanguage();
   void switchLanguage();
   void moveIcon(double dt, double ms);

@@ -42,7 +42,7 @@ bool startLevel(Entities& world, Game& game, int level) {
   if (record.wave(5).passed) {
     world.boss->abilities->curLevel = 5 * level;
     game.wave = 6;
-    game.stage = "bossspawn";
+    game.setStage(Stage::bossspawn);
     return true;
   }
   game.wave = 1;
@@ -52,7 +52,7 @@ bool startLevel(Entities& world, Game& game, int level) {
       break;
     }
   }
-  game.stage = "wavespawn";
+  game.setStage(Stage::wavespawn);
   return true;
 }
 
@@ -199,7 +199,7 @@ void Panel::buildButtons() {
   onPress(continueButton_, {}, [this] {
     if (!game_.over) {
       hide();
-      game_.stage = "fight";
+      game_.setStage(Stage::fight);
     } else {
       travelPanel->show();
     }
@@ -228,7 +228,7 @@ void Panel::buildButtons() {
   menuButton_->x = game_.cx + 220;
   menuButton_->y = rowY;
   menuButton_->name = "menuButton";
-  onPress(menuButton_, {}, [this] { game_.stage = "mainmenu"; });
+  onPress(menuButton_, {}, [this] { game_.setStage(Stage::mainmenu); });
   // The main button stands where the menu button does, while a fight is paused.
   mainButton_ = engine::newImage(*menu, "images/main.png");
   mainButton_->x = game_.cx + 220;

@@ -140,7 +140,7 @@ void ProfilePanel::closePanel() {
   hide();
   if (continue_) {
     continue_ = false;
-    game.stage = "fight";
+    game.setStage(Stage::fight);
   }
 }
 

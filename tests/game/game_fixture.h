@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "engine/app.h"
@@ -15,9 +18,17 @@
 #include "temp_dir.h"
 #include "modules/core/entities.h"
 #include "modules/core/game.h"
+#include "modules/core/stage.h"
 #include "modules/panels/panel.h"
 #include "modules/combat/player.h"
 #include "modules/combat/skills.h"
+
+namespace kz {
+// Test messages name a stage as the log does.
+inline void PrintTo(Stage stage, std::ostream* out) { *out << stageName(stage); }
+}  // namespace kz
+
+using kz::Stage;
 
 struct GameFixture : ::testing::Test {
   // Most tests play past the title screen; those about it keep it.
@@ -38,10 +49,29 @@ struct GameFixture : ::testing::Test {
     game->startGame();
     if (!keepTitleScreen) {
       // A stage that shows neither the title screen nor the hub (no attempt runs).
-      game->stage = "wavespawn";
+      putStage(Stage::wavespawn);
       frames(1);
     }
     ::testing::internal::GetCapturedStdout();
+  }
+  // Puts the game in a stage the way play reaches it: along the machine's
+  // shortest path of steps, each taken by the game, with no frame between.
+  void putStage(Stage to) {
+    std::map<Stage, Stage> cameFrom;
+    std::deque<Stage> open{game->stage()};
+    while (!open.empty() && !cameFrom.contains(to)) {
+      const Stage at = open.front();
+      open.pop_front();
+      for (size_t i = 0; i < kz::kStageCount; ++i) {
+        const Stage next = Stage(i);
+        if (next == game->stage() || cameFrom.contains(next) || !kz::stageStepAllowed(at, next)) continue;
+        cameFrom[next] = at;
+        open.push_back(next);
+      }
+    }
+    std::vector<Stage> path;
+    for (Stage s = to; s != game->stage(); s = cameFrom.at(s)) path.insert(path.begin(), s);
+    for (Stage s : path) ASSERT_TRUE(game->setStage(s));
   }
   void TearDown() override {
     game.reset();
@@ -122,7 +152,7 @@ class ShownHubFixture : public GameFixture {
   void SetUp() override {
     GameFixture::SetUp();
     game->data.playerName = "Tester";  // no name field over the hub
-    game->stage = "panel";
+    putStage(Stage::panel);
     frames(20);
   }
   kz::Panel& hub() { return *world().panel; }

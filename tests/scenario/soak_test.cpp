@@ -87,7 +87,7 @@ TEST(Soak, TheAutopilotUnderRandomInputKeepsTheGameSound) {
     const std::string output = scenario::readText(log);
     EXPECT_EQ(output.find("runtime error"), std::string::npos) << log;
     EXPECT_EQ(output.find("Sanitizer"), std::string::npos) << log;
-    EXPECT_EQ(output.find("unknown stage"), std::string::npos) << log;
+    EXPECT_EQ(output.find("no step"), std::string::npos) << log;  // every change of stage was a step of the machine
     // How far the round got: a random tap may have found the quit button.
     long long reached = 0;
     for (long long f = kDumpEvery; f <= frames; f += kDumpEvery) {

@@ -461,16 +461,15 @@ TEST_F(MarketTest, GiftIsNotAvailableYet) {
 }
 
 TEST_F(MarketTest, BackClosesTheMarketAndReturnsToTheHub) {
-  game->stage = "panel";
+  putStage(Stage::panel);
   open();
-  game->stage = "wavespawn";
   ASSERT_TRUE(tap("marketBack"));
   frames(3);
   EXPECT_TRUE(shown("market")) << "acts after the press";
   frames(5);
   EXPECT_TRUE(closed);
   EXPECT_FALSE(market);
-  EXPECT_EQ(game->stage, "panel");
+  EXPECT_EQ(game->stage(), Stage::panel);
   EXPECT_FALSE(shown("market"));
   EXPECT_FALSE(shown("marketBalance"));
 }

@@ -78,17 +78,17 @@ TEST_F(AbilitiesTest, RarityTierAndGenderFactors) {
 }
 
 TEST_F(AbilitiesTest, RegenerationTicksOnlyInAFight) {
-  game->stage = "fight";
+  putStage(Stage::fight);
   a().curEnergy = 50;
   a().energyRegenDelay = 0;
   a().update(16);
   EXPECT_DOUBLE_EQ(a().curEnergy, 55);
   EXPECT_DOUBLE_EQ(a().energyRegenDelay, 2500);
-  game->stage = "panel";
+  putStage(Stage::panel);
   a().update(3000);
   EXPECT_DOUBLE_EQ(a().energyRegenDelay, 2500);
   // At its maximum the countdown stands still.
-  game->stage = "fight";
+  putStage(Stage::fight);
   a().curShield = a().maxShield;
   double before = a().shieldRegenDelay;
   a().update(100);

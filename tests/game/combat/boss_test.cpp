@@ -46,7 +46,7 @@ struct BossTest : GameFixture {
   void startBossFight(int level) {
     game->level = level;
     game->wave = 6;
-    game->stage = "fight";
+    putStage(Stage::fight);
     boss().abilities->curLevel = 5 * level;
     world().spawnBoss();
   }
@@ -121,7 +121,7 @@ TEST_F(BossTest, StatsFollowTheLevel) {
     b.raged = true;
     b.castUltimate("rain");
     b.mortality->takeDamage(1e12);
-    EXPECT_EQ(game->stage, "die");
+    EXPECT_EQ(game->stage(), Stage::die);
     EXPECT_DOUBLE_EQ(player().abilities->curXP - xpBefore, c.experience) << c.level;
   }
 }
@@ -334,10 +334,10 @@ TEST_F(BossTest, BeatenBossPassesTheLevel) {
 TEST_F(BossTest, DeathFadesThenTheWayLeadsToTheNextLevel) {
   boss().shootballs->create();
   boss().mortality->takeDamage(1e12);
-  EXPECT_EQ(game->stage, "die");
+  EXPECT_EQ(game->stage(), Stage::die);
   frames(30);
   EXPECT_NEAR(boss().character->body->alpha, 0.5, 0.05);
-  double ms = msUntil([&] { return game->stage != "die"; }, 200);
+  double ms = msUntil([&] { return game->stage() != Stage::die; }, 200);
   EXPECT_NEAR(ms + 500, 1000, 60);
   EXPECT_TRUE(boss().dieEmitter->isActive());
   EXPECT_DOUBLE_EQ(boss().dieEmitter->x, boss().character->x());
@@ -347,7 +347,7 @@ TEST_F(BossTest, DeathFadesThenTheWayLeadsToTheNextLevel) {
   };
   EXPECT_LT(place(boss().dieEmitter.get()), place(boss().hud->group.get())) << "the burst plays under the HUD";
   // The player walks on to the next level and the boss is gone with its shots.
-  ASSERT_GE(msUntil([&] { return game->stage == "panel"; }, 1500), 0);
+  ASSERT_GE(msUntil([&] { return game->stage() == Stage::panel; }, 1500), 0);
   EXPECT_EQ(game->level, 2);
   EXPECT_FALSE(boss().visible);
   EXPECT_TRUE(boss().shootballs->list.empty());

@@ -17,7 +17,7 @@ struct WavesTest : GameFixture {
     game->wave = wave;
     game->over = false;
     game->waveSpawnDelay = 2500;
-    game->stage = "wavespawn";
+    putStage(Stage::wavespawn);
     world().spawnPlayer();
   }
   void killAll() {
@@ -42,10 +42,10 @@ TEST(Banner, OpacityCurve) {
 TEST_F(WavesTest, BannerThenTheFirstWave) {
   startAt(3, 1);
   frames(60);
-  EXPECT_EQ(game->stage, "wavespawn");
+  EXPECT_EQ(game->stage(), Stage::wavespawn);
   EXPECT_EQ(bannerText(), "STAGE 3\nWAVE 1");
   EXPECT_GT(group().waveText->alpha, 0.5);
-  double ms = msUntil([&] { return game->stage == "fight"; }, 200);
+  double ms = msUntil([&] { return game->stage() == Stage::fight; }, 200);
   EXPECT_NEAR(ms + 1000, 2500, 40);
   frames(2);
   EXPECT_EQ(group().left, 1);
@@ -55,7 +55,7 @@ TEST_F(WavesTest, BannerThenTheFirstWave) {
 
 TEST_F(WavesTest, LinesComeOneAfterAnother) {
   startAt(1, 2);
-  msUntil([&] { return game->stage == "fight"; }, 200);
+  msUntil([&] { return game->stage() == Stage::fight; }, 200);
   frames(2);
   const char* kinds[] = {"normal", "paladin", "normal", "warrior"};
   for (const char* kind : kinds) {
@@ -66,13 +66,13 @@ TEST_F(WavesTest, LinesComeOneAfterAnother) {
   }
   EXPECT_EQ(group().left, 0);
   // Wave 2 cleared: marked passed, wave 3 opened, its banner shown.
-  EXPECT_EQ(game->stage, "wavespawn");
+  EXPECT_EQ(game->stage(), Stage::wavespawn);
   EXPECT_EQ(game->wave, 3);
   EXPECT_TRUE(game->data.level(1).wave(2).passed);
   EXPECT_TRUE(game->data.level(1).wave(3).active);
   frames(60);
   EXPECT_EQ(bannerText(), "STAGE 1\nWAVE 3");
-  msUntil([&] { return game->stage == "fight"; }, 200);
+  msUntil([&] { return game->stage() == Stage::fight; }, 200);
   frames(1);
   EXPECT_EQ(group().left, 9);
   EXPECT_EQ(group().enemyLeft(), 2);  // line 1: warrior, normal
@@ -80,14 +80,14 @@ TEST_F(WavesTest, LinesComeOneAfterAnother) {
 
 TEST_F(WavesTest, NoHandOverOutsideAFight) {
   startAt(1, 1);
-  msUntil([&] { return game->stage == "fight"; }, 200);
+  msUntil([&] { return game->stage() == Stage::fight; }, 200);
   frames(2);
-  game->stage = "adshow";
+  putStage(Stage::adshow);
   killAll();
   frames(5);
   EXPECT_EQ(game->wave, 1);
-  EXPECT_EQ(game->stage, "adshow");
-  game->stage = "panel";  // paused in the hub: the counter stays, under its dimmer
+  EXPECT_EQ(game->stage(), Stage::adshow);
+  putStage(Stage::panel);  // paused in the hub: the counter stays, under its dimmer
   frames(1);
   EXPECT_TRUE(group().enemyText->isVisible);
   EXPECT_EQ(group().enemyText->text(), "REMAINING ENEMY: 0");
@@ -95,19 +95,19 @@ TEST_F(WavesTest, NoHandOverOutsideAFight) {
 
 TEST_F(WavesTest, FifthWaveLeadsToTheBoss) {
   startAt(2, 5);
-  msUntil([&] { return game->stage == "fight"; }, 200);
-  for (int i = 0; i < 12 && game->stage == "fight"; ++i) {
+  msUntil([&] { return game->stage() == Stage::fight; }, 200);
+  for (int i = 0; i < 12 && game->stage() == Stage::fight; ++i) {
     frames(2);
     killAll();
   }
   frames(2);
-  EXPECT_EQ(game->stage, "bossspawn");
+  EXPECT_EQ(game->stage(), Stage::bossspawn);
   EXPECT_EQ(game->wave, 6);
   EXPECT_TRUE(game->data.level(2).wave(5).passed);
   EXPECT_EQ(world().boss->abilities->curLevel, 10);
   frames(60);
   EXPECT_EQ(bannerText(), "BOSS INCOMING!");
-  msUntil([&] { return game->stage == "fight"; }, 200);
+  msUntil([&] { return game->stage() == Stage::fight; }, 200);
   frames(1);
   EXPECT_TRUE(world().boss->visible);
   EXPECT_FALSE(group().enemyText->isVisible);
@@ -115,7 +115,7 @@ TEST_F(WavesTest, FifthWaveLeadsToTheBoss) {
 
 TEST_F(WavesTest, RemoveAllCountsDown) {
   startAt(1, 3);
-  msUntil([&] { return game->stage == "fight"; }, 200);
+  msUntil([&] { return game->stage() == Stage::fight; }, 200);
   frames(2);
   ASSERT_EQ(group().enemyLeft(), 2);
   int before = group().left;
@@ -126,7 +126,7 @@ TEST_F(WavesTest, RemoveAllCountsDown) {
 
 TEST_F(WavesTest, ANewWaveStartsWithAnEmptyGroup) {
   startAt(1, 3);
-  msUntil([&] { return game->stage == "fight"; }, 200);
+  msUntil([&] { return game->stage() == Stage::fight; }, 200);
   frames(2);
   size_t registered = game->objects.size();
   world().spawnEnemy(1);
@@ -137,11 +137,11 @@ TEST_F(WavesTest, ANewWaveStartsWithAnEmptyGroup) {
 
 TEST_F(WavesTest, DeathEndsTheAttempt) {
   startAt(1, 4);
-  msUntil([&] { return game->stage == "fight"; }, 200);
+  msUntil([&] { return game->stage() == Stage::fight; }, 200);
   frames(2);
   player().reviveAmount = 0;
   player().mortality->takeDamage(1e12);
-  msUntil([&] { return game->stage == "panel"; }, 400);
+  msUntil([&] { return game->stage() == Stage::panel; }, 400);
   EXPECT_EQ(group().enemyLeft(), 0);
   EXPECT_TRUE(game->over);
   EXPECT_EQ(game->wave, 1);

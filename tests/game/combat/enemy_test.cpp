@@ -31,7 +31,7 @@ struct EnemyTest : FightFixture {
     FightFixture::SetUp();
     world().spawnPlayer();
     atWave(1, 1);
-    game->stage = "fight";
+    putStage(Stage::fight);
     game->over = false;
     group().left = 100;
   }
@@ -281,7 +281,7 @@ TEST_F(EnemyTest, LeavingWithoutBeingBeatenPaysNothing) {
   const Case cases[] = {
       {"afterdie",
        [&] {
-         game->stage = "afterdie";
+         putStage(Stage::afterdie);
          player().died = true;
          player().afterDieDelay = 1000;
        }},
@@ -290,7 +290,7 @@ TEST_F(EnemyTest, LeavingWithoutBeingBeatenPaysNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    game->stage = "fight";
+    putStage(Stage::fight);
     game->over = false;
     atWave(2, 3);
     group().left = 100;
@@ -329,19 +329,19 @@ TEST_F(EnemyTest, BulletsHitOnlyThePlayerInAFight) {
   kz::Enemy& e = addEnemy("normal", 100, 400);
   TestFighter& other = addFighter(300, 800);
   struct Case {
-    const char* stage;
+    Stage stage;
     double x, y;
     bool hitsPlayer;
   };
   double px = p.hitBox().x, py = p.hitBox().y;
   double edge = (24 + p.hitBox().height()) / 2;  // touching counts
   const Case cases[] = {
-      {"fight", px, py, true},    {"fight", px, py - edge, true}, {"fight", px, py - edge - 20, false},
-      {"fight", 300, 800, false}, {"die", px, py, false},         {"afterdie", px, py, false},
+      {Stage::fight, px, py, true},     {Stage::fight, px, py - edge, true}, {Stage::fight, px, py - edge - 20, false},
+      {Stage::fight, 300, 800, false}, {Stage::die, px, py, false},         {Stage::afterdie, px, py, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.stage) + " at " + std::to_string(c.y));
-    game->stage = c.stage;
+    SCOPED_TRACE(std::string(kz::stageName(c.stage)) + " at " + std::to_string(c.y));
+    putStage(c.stage);
     p.hitAnimate = false;
     kz::Bullet& b = e.bullets->create(c.x, c.y, 0);
     b.collisionCheck();
@@ -368,14 +368,14 @@ TEST_F(EnemyTest, WizardRainsRowsAndEveryFourthIsBig) {
   kz::Enemy& wizard = addEnemy("wizard", 540, 400);
   wizard.bot->movement.minX = wizard.bot->movement.maxX = 540;
   wizard.shootDelay = 1e9;
-  game->stage = "paused";  // nothing moves: we count what each rain leaves
+  putStage(Stage::adshow);  // the revive question: nothing moves, so we count what each rain leaves
   std::vector<size_t> rains;
   for (int i = 0; i < 4; ++i) {
-    game->stage = "fight";
+    putStage(Stage::fight);
     wizard.ultiDelay = 0;
     size_t before = wizard.bullets->list.size();
     frames(1);
-    game->stage = "paused";
+    putStage(Stage::adshow);
     rains.push_back(wizard.bullets->list.size() - before);
     EXPECT_DOUBLE_EQ(wizard.ultiDelay, 10000 - 120 * 2);
   }

@@ -9,7 +9,7 @@
 // the pictures for a look.
 TEST_F(GameFixture, FightShowsEverythingAPlayerNeeds) {
   world().spawnPlayer();
-  game->stage = "fight";
+  putStage(Stage::fight);
   game->over = false;
   frames(20);
   for (const char* name : {"background1", "player", "hud", "skill16", "pauseButton", "levelDisc"}) {
@@ -21,8 +21,8 @@ TEST_F(GameFixture, FightShowsEverythingAPlayerNeeds) {
   }
   if (const char* dir = std::getenv("KZ_SHOTS_DIR")) {
     engine::saveScreenshot(std::string(dir) + "/fight.png");
-    game->stage = "afterdie";
-    for (int i = 0; i < 400 && game->stage != "gotonext"; ++i) frames(1);
+    putStage(Stage::afterdie);
+    for (int i = 0; i < 400 && game->stage() != Stage::gotonext; ++i) frames(1);
     frames(60);
     engine::saveScreenshot(std::string(dir) + "/levelpass-walk.png");
   }

@@ -151,19 +151,18 @@ TEST_F(HudTest, UpgradeMarkerTurnsGreenWhenPointsPayForAStep) {
 TEST_F(HudTest, LevelDiscOpensTheProfileOnlyForThePlayerInAFight) {
   world().spawnPlayer();
   game->wave = 6;
-  game->stage = "fight";
+  putStage(Stage::fight);
   frames(1);  // the spawned player shows
   TestFighter& boss = addFighter(540, 400);
   struct Case {
     bool playersDisc;
-    const char* stage;
-    const char* after;
+    Stage stage, after;
   };
-  for (const Case& c : {Case{true, "fight", "paneltoprofile"}, Case{true, "adshow", "adshow"}, Case{true, "die", "die"},
-                        Case{false, "fight", "fight"}}) {
-    game->stage = c.stage;
+  for (const Case& c : {Case{true, Stage::fight, Stage::paneltoprofile}, Case{true, Stage::adshow, Stage::adshow},
+                        Case{true, Stage::die, Stage::die}, Case{false, Stage::fight, Stage::fight}}) {
+    putStage(c.stage);
     EXPECT_TRUE(tapDisc(c.playersDisc ? hud() : *boss.hud)) << "the disc swallows the tap";
-    EXPECT_EQ(game->stage, c.after);
+    EXPECT_EQ(game->stage(), c.after);
   }
 }
 

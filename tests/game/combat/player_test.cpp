@@ -22,7 +22,7 @@ struct PlayerTest : GameFixture {
   void SetUp() override {
     GameFixture::SetUp();
     world().spawnPlayer();
-    game->stage = "fight";
+    putStage(Stage::fight);
     game->over = false;
     game->wave = 6;  // a fight with no wave to hand over
   }
@@ -203,24 +203,24 @@ TEST_F(PlayerTest, DoubleStrikeOddsAndRage) {
 TEST_F(PlayerTest, DeathAskesOnceThenEnds) {
   FixedHit lethal(1e6);
   player().hit(lethal);
-  EXPECT_EQ(game->stage, "adshow");
+  EXPECT_EQ(game->stage(), Stage::adshow);
   ASSERT_TRUE(shown("question"));
   frames(1);
   auto yes = engine::findNamed("yesButton")->contentBounds();
   rt->dispatchTap({(yes.xMin + yes.xMax) / 2, (yes.yMin + yes.yMax) / 2});
   frames(8);
-  EXPECT_EQ(game->stage, "fight");
+  EXPECT_EQ(game->stage(), Stage::fight);
   EXPECT_DOUBLE_EQ(player().mortality->curHealth, player().mortality->maxHealth);
   // The second death ends the fight without a question.
   player().hit(lethal);
-  EXPECT_EQ(game->stage, "die");
+  EXPECT_EQ(game->stage(), Stage::die);
   EXPECT_FALSE(shown("question"));
-  std::vector<std::string> stages{game->stage};
+  std::vector<Stage> stages{game->stage()};
   for (int i = 0; i < 200; ++i) {
     frames(1);
-    if (game->stage != stages.back()) stages.push_back(game->stage);
+    if (game->stage() != stages.back()) stages.push_back(game->stage());
   }
-  EXPECT_EQ(stages, (std::vector<std::string>{"die", "afterdie", "panel"}));
+  EXPECT_EQ(stages, (std::vector<Stage>{Stage::die, Stage::afterdie, Stage::panel}));
   EXPECT_TRUE(game->over);
   EXPECT_TRUE(player().died);
 }
@@ -232,25 +232,26 @@ TEST_F(PlayerTest, NoToTheQuestionEndsTheFight) {
   auto no = engine::findNamed("noButton")->contentBounds();
   rt->dispatchTap({(no.xMin + no.xMax) / 2, (no.yMin + no.yMax) / 2});
   frames(8);
-  EXPECT_EQ(game->stage, "die");
+  EXPECT_EQ(game->stage(), Stage::die);
 }
 
 TEST_F(PlayerTest, WalkToTheNextLevelScrollsTheScenery) {
   game->level = 3;
   player().character->group->x = 300;
-  game->stage = "afterdie";  // the boss has just been beaten
-  std::vector<std::string> stages{game->stage};
+  putStage(Stage::afterdie);  // the boss has just been beaten
+  std::vector<Stage> stages{game->stage()};
   double rest = world().backgroundRestY();
   double lowest = 0;
-  for (int i = 0; i < 2000 && game->stage != "panel"; ++i) {
+  for (int i = 0; i < 2000 && game->stage() != Stage::panel; ++i) {
     frames(1);
-    if (game->stage == "levelpass" && world().korvelDelay > 1000) {
+    if (game->stage() == Stage::levelpass && world().korvelDelay > 1000) {
       EXPECT_EQ(world().korvel->alpha, 0);
     }
     lowest = std::max(lowest, world().background->y - rest);
-    if (game->stage != stages.back()) stages.push_back(game->stage);
+    if (game->stage() != stages.back()) stages.push_back(game->stage());
   }
-  EXPECT_EQ(stages, (std::vector<std::string>{"afterdie", "levelpass", "movecenter", "gotonext", "panel"}));
+  EXPECT_EQ(stages,
+            (std::vector<Stage>{Stage::afterdie, Stage::levelpass, Stage::movecenter, Stage::gotonext, Stage::panel}));
   EXPECT_GE(lowest, 950);
   EXPECT_LT(lowest, 990);
   EXPECT_EQ(game->level, 4);
@@ -262,23 +263,23 @@ TEST_F(PlayerTest, WalkToTheNextLevelScrollsTheScenery) {
 TEST_F(PlayerTest, PauseButtonOnlyInAFight) {
   auto b = world().pauseButton->contentBounds();
   engine::TapEvent tap{(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
-  game->stage = "wavespawn";
+  putStage(Stage::wavespawn);
   rt->dispatchTap(tap);
-  EXPECT_EQ(game->stage, "wavespawn");
-  game->stage = "fight";
+  EXPECT_EQ(game->stage(), Stage::wavespawn);
+  putStage(Stage::fight);
   rt->dispatchTap(tap);
-  EXPECT_EQ(game->stage, "panel");
-  game->stage = "fight";
+  EXPECT_EQ(game->stage(), Stage::panel);
+  putStage(Stage::fight);
   rt->dispatchKey("escape", true);
-  EXPECT_EQ(game->stage, "panel");
+  EXPECT_EQ(game->stage(), Stage::panel);
 }
 
 TEST_F(PlayerTest, BackgroundFollowsTheLevel) {
   game->level = 12;
-  game->stage = "wavespawn";
+  putStage(Stage::wavespawn);
   frames(1);
   EXPECT_EQ(world().background->name, "background1");  // not during the banner
-  game->stage = "fight";
+  putStage(Stage::fight);
   frames(1);
   EXPECT_EQ(world().background->name, "background2");
   game->data.level(12).passed = true;

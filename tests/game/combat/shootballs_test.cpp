@@ -86,7 +86,7 @@ TEST_F(ShootballTest, HitsOneTargetInRegistryOrderAndNeverItsShooter) {
     size_t firstHits, secondHits;
   };
   for (const Case& c : {Case{true, 1, 0}, Case{false, 0, 1}}) {
-    game->stage = "fight";
+    putStage(Stage::fight);
     // The shooter and two targets all overlap where the ball starts.
     TestFighter& shooter = addFighter(540, 500);
     TestFighter& first = addFighter(540, 580);
@@ -103,7 +103,7 @@ TEST_F(ShootballTest, HitsOneTargetInRegistryOrderAndNeverItsShooter) {
 }
 
 TEST_F(ShootballTest, PlayerBehindTheBarrierJustStopsTheBall) {
-  game->stage = "fight";
+  putStage(Stage::fight);
   player().visible = true;
   player().character->group->x = 540;
   player().character->group->y = 1520;
@@ -119,35 +119,35 @@ TEST_F(ShootballTest, PlayerBehindTheBarrierJustStopsTheBall) {
 }
 
 TEST_F(ShootballTest, KeepsFlyingWithoutHittingOnceTheFightIsOver) {
-  for (const char* stage : {"die", "afterdie", "levelpass"}) {
+  for (Stage stage : {Stage::die, Stage::afterdie, Stage::levelpass}) {
     TestFighter& target = addFighter(540, 1300);
-    game->stage = stage;
+    putStage(stage);
     kz::Shootball& ball = playerBalls().create(540, 1500);
     double startY = ball.image->y;
     frames(10);
-    EXPECT_LT(ball.image->y, startY) << stage;
+    EXPECT_LT(ball.image->y, startY) << kz::stageName(stage);
     frames(200);
-    EXPECT_TRUE(target.hits.empty()) << stage;
-    EXPECT_TRUE(playerBalls().list.empty()) << stage << ": gone past the top of the field";
-    EXPECT_EQ(game->stage, stage);
+    EXPECT_TRUE(target.hits.empty()) << kz::stageName(stage);
+    EXPECT_TRUE(playerBalls().list.empty()) << kz::stageName(stage) << ": gone past the top of the field";
+    EXPECT_EQ(game->stage(), stage);
     target.visible = false;
   }
 }
 
 TEST_F(ShootballTest, StandsStillOutsideTheFight) {
-  for (const char* stage : {"adshow", "panel", "wavespawn"}) {
-    game->stage = stage;
+  for (Stage stage : {Stage::adshow, Stage::panel, Stage::wavespawn}) {
+    putStage(stage);
     kz::Shootball& ball = playerBalls().create(540, 1500);
     double y = ball.image->y, turn = ball.image->rotation;
     frames(10);
-    EXPECT_DOUBLE_EQ(ball.image->y, y) << stage;
-    EXPECT_DOUBLE_EQ(ball.image->rotation, turn) << stage;
+    EXPECT_DOUBLE_EQ(ball.image->y, y) << kz::stageName(stage);
+    EXPECT_DOUBLE_EQ(ball.image->rotation, turn) << kz::stageName(stage);
     playerBalls().removeAll();
   }
 }
 
 TEST_F(ShootballTest, RemovalIsOnceAndRemoveAllEmptiesTheGroup) {
-  game->stage = "fight";
+  putStage(Stage::fight);
   for (int i = 0; i < 5; ++i) playerBalls().create(100.0 + 100 * i, 1500);
   auto first = playerBalls().list.front();
   first->remove();

@@ -74,7 +74,7 @@ TEST_F(SkillsTest, PassiveInfoTexts) {
 
 TEST_F(SkillsTest, ShootballerSwitchAndCooldown) {
   world().spawnPlayer();
-  game->stage = "fight";
+  putStage(Stage::fight);
   frames(1);
   auto& s = skills().skill(16);
   a().curEnergy = 5;
@@ -93,7 +93,7 @@ TEST_F(SkillsTest, ShootballerSwitchAndCooldown) {
   EXPECT_TRUE(s.cd->isVisible);
   EXPECT_EQ(s.cdText->text(), "2.5");
   EXPECT_EQ(s.background->fill, (engine::Color{1, 0, 0, 1}));
-  game->stage = "panel";
+  putStage(Stage::panel);
   double frozen = s.cooldownLeft;
   frames(30);
   EXPECT_DOUBLE_EQ(s.cooldownLeft, frozen);  // cooldowns stand still outside a fight
@@ -101,7 +101,7 @@ TEST_F(SkillsTest, ShootballerSwitchAndCooldown) {
 
 TEST_F(SkillsTest, ButtonsOfANewSave) {
   world().spawnPlayer();
-  game->stage = "fight";
+  putStage(Stage::fight);
   frames(1);
   EXPECT_TRUE(skills().skill(16).hud->isVisible);
   for (int id = 9; id <= 15; ++id) EXPECT_FALSE(skills().skill(id).hud->isVisible) << id;
@@ -114,7 +114,7 @@ TEST_F(SkillsTest, ButtonsOfANewSave) {
 
 TEST_F(SkillsTest, TouchOnTheButtonCastsAndGoesOn) {
   world().spawnPlayer();
-  game->stage = "fight";
+  putStage(Stage::fight);
   frames(1);
   auto b = skills().skill(16).imageIcon->contentBounds();
   double x = (b.xMin + b.xMax) / 2, y = (b.yMin + b.yMax) / 2;

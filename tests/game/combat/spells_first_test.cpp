@@ -41,7 +41,7 @@ struct SpellFight : GameFixture {
     world().spawnPlayer();
     game->over = false;
     game->wave = 6;
-    game->stage = "fight";
+    putStage(Stage::fight);
     world().spawnBoss();
     kz::Abilities& b = *boss().abilities;
     boss().shootDelay = 1e9;

@@ -36,7 +36,7 @@ struct SpellsTest : FightFixture {
     FightFixture::SetUp();
     world().spawnPlayer();
     game->over = false;
-    game->stage = "fight";
+    putStage(Stage::fight);
     world().enemies->left = 1000;  // the wave never ends while a spell is tried
     auto& health = *player().mortality;
     health.maxHealth = health.curHealth = 1e12;

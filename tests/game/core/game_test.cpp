@@ -25,7 +25,7 @@ TEST_F(TitleScreen, StartsWithTheFieldsOfANewGame) {
   EXPECT_TRUE(game->over);
   EXPECT_EQ(game->level, 1);
   EXPECT_EQ(game->wave, 1);
-  EXPECT_EQ(game->stage, "mainmenu");
+  EXPECT_EQ(game->stage(), Stage::mainmenu);
   EXPECT_TRUE(shown("playButton"));
   EXPECT_EQ(game->lang->code(), "en");
   EXPECT_TRUE(fs::exists(dir / "database.txt"));
@@ -76,7 +76,7 @@ TEST_F(TitleScreen, TheWorldBehindTheTitleIsNeitherDrawnNorDecoded) {
   EXPECT_FALSE(atTitle.count("images/bg.png")) << "the field lies behind the title's opaque backdrop";
   ASSERT_TRUE(tapNamed("playButton"));
   frames(10);
-  ASSERT_EQ(game->stage, "panel");
+  ASSERT_EQ(game->stage(), Stage::panel);
   EXPECT_TRUE(toDecode().count("images/bg.png")) << "the hub stands on the field";
 }
 
@@ -90,14 +90,14 @@ TEST_F(TitleScreen, LeavingAScreenLetsItsBigPicturesGo) {
 
   ASSERT_TRUE(tapNamed("playButton"));
   frames(10);
-  ASSERT_EQ(game->stage, "panel");
+  ASSERT_EQ(game->stage(), Stage::panel);
   ASSERT_TRUE(engine::drawOffscreen());
   EXPECT_NE(idOf("images/mainmenu.png"), backdrop) << "the title's backdrop outlived the title screen";
   EXPECT_FALSE(decoded("images/mainmenu.png"));
   const auto paper = idOf("images/paper.png");
   EXPECT_EQ(idOf("images/paper.png"), paper);
 
-  game->stage = "wavespawn";  // into a fight: the hub goes
+  putStage(Stage::wavespawn);  // into a fight: the hub goes
   frames(2);
   ASSERT_TRUE(engine::drawOffscreen());
   EXPECT_NE(idOf("images/paper.png"), paper) << "the hub's paper outlived the hub";

@@ -18,7 +18,7 @@ namespace {
 // nearest foe, the shootballer switched on, slotted spells cast when ready,
 // yes to the revive question.
 struct LevelRun : GameFixture {
-  std::vector<std::string> stages;
+  std::vector<Stage> stages;
   int touching = 0;  // -1 left, 1 right, 0 none
 
   void steerTowards(double targetX) {
@@ -49,16 +49,16 @@ struct LevelRun : GameFixture {
     }
   }
   void play(int maxFrames, const std::function<void()>& eachFrame = {}) {
-    for (int i = 0; i < maxFrames && game->stage != "panel"; ++i) {
-      if (game->stage == "fight") {
+    for (int i = 0; i < maxFrames && game->stage() != Stage::panel; ++i) {
+      if (game->stage() == Stage::fight) {
         auto& shoot = player().skillSet->skill(16);
         if (!shoot.active && shoot.cooldownLeft <= 0) shoot.cast();
         if (auto x = nearestFoe()) steerTowards(*x);
         if (eachFrame) eachFrame();
       }
-      if (game->stage == "adshow") answerQuestions();
+      if (game->stage() == Stage::adshow) answerQuestions();
       frames(1);
-      if (stages.empty() || stages.back() != game->stage) stages.push_back(game->stage);
+      if (stages.empty() || stages.back() != game->stage()) stages.push_back(game->stage());
     }
   }
   void startLevelOne() {
@@ -70,7 +70,7 @@ struct LevelRun : GameFixture {
     game->over = false;
     game->waveSpawnDelay = 2500;
     world().spawnPlayer();
-    game->stage = "wavespawn";
+    putStage(Stage::wavespawn);
   }
 };
 
@@ -79,16 +79,16 @@ struct LevelRun : GameFixture {
 TEST_F(LevelRun, FromTheFirstWaveThroughTheBossToTheNextLevel) {
   startLevelOne();
   play(60 * 60 * 6);
-  ASSERT_EQ(game->stage, "panel") << "stages: " << ::testing::PrintToString(stages);
+  ASSERT_EQ(game->stage(), Stage::panel) << "stages: " << ::testing::PrintToString(stages);
   EXPECT_EQ(game->level, 2);
   EXPECT_TRUE(game->data.level(1).passed);
   EXPECT_TRUE(game->data.level(2).active);
   for (int w = 1; w <= 5; ++w) EXPECT_TRUE(game->data.level(1).wave(w).passed) << w;
   EXPECT_GT(game->data.korvelCoin, 0);
   // The boss fight came after the waves, and the walk to the next level after it.
-  auto at = [&](const char* s) { return std::find(stages.begin(), stages.end(), s) - stages.begin(); };
-  EXPECT_LT(at("bossspawn"), at("levelpass"));
-  EXPECT_LT(at("levelpass"), at("gotonext"));
+  auto at = [&](Stage s) { return std::find(stages.begin(), stages.end(), s) - stages.begin(); };
+  EXPECT_LT(at(Stage::bossspawn), at(Stage::levelpass));
+  EXPECT_LT(at(Stage::levelpass), at(Stage::gotonext));
 }
 
 TEST_F(LevelRun, WithSpellsInTheSlots) {
@@ -108,7 +108,7 @@ TEST_F(LevelRun, WithSpellsInTheSlots) {
       }
     }
   });
-  ASSERT_EQ(game->stage, "panel") << "stages: " << ::testing::PrintToString(stages);
+  ASSERT_EQ(game->stage(), Stage::panel) << "stages: " << ::testing::PrintToString(stages);
   EXPECT_EQ(game->level, 2);
   EXPECT_GE(casts, 3);
 }

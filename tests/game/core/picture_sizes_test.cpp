@@ -27,9 +27,9 @@ struct PictureSizes : GameFixture {
   void draw() { ASSERT_TRUE(engine::drawOffscreen()); }
   // A fresh hub, then the button's screen once it has faded in.
   void visit(const std::string& button, int settle = 30) {
-    game->stage = "wavespawn";
+    putStage(Stage::wavespawn);
     frames(2);
-    game->stage = "panel";
+    putStage(Stage::panel);
     frames(20);
     draw();
     if (button.empty()) return;
@@ -47,7 +47,7 @@ struct PictureSizes : GameFixture {
     game->level = 12;
     game->wave = 5;
     game->over = false;
-    game->stage = "fight";
+    putStage(Stage::fight);
     w.spawnPlayer();
     w.spawnEnemy(5);
     for (int line = 1; line <= 5; ++line) w.enemies->spawn(line);
@@ -107,7 +107,7 @@ TEST_F(PictureSizes, EveryPictureIsMadeAtTheLargestSizeAScreenShowsIt) {
       frames(5);
     }
   }
-  game->stage = "paneltoreward";
+  putStage(Stage::paneltoreward);
   frames(30);
   draw();
   fight();

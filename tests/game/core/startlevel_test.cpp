@@ -9,17 +9,18 @@ TEST_F(GameFixture, StartLevelResumesAtTheFurthestPoint) {
   struct Case {
     int passedWaves;  // waves 1..n passed (and active)
     int wave;
-    const char* stage;
+    Stage stage;
   };
-  for (Case c : {Case{0, 1, "wavespawn"}, {1, 2, "wavespawn"}, {3, 4, "wavespawn"}, {4, 5, "wavespawn"},
-                 {5, 6, "bossspawn"}}) {
+  for (Case c : {Case{0, 1, Stage::wavespawn}, {1, 2, Stage::wavespawn}, {3, 4, Stage::wavespawn},
+                 {4, 5, Stage::wavespawn}, {5, 6, Stage::bossspawn}}) {
     SCOPED_TRACE(c.passedWaves);
     game->over = true;
+    putStage(Stage::panel);  // starts come from the hub
     auto& level = game->data.level(3);
     for (int w = 1; w <= 5; ++w) level.wave(w) = {w <= c.passedWaves + 1, w <= c.passedWaves};
     EXPECT_TRUE(kz::startLevel(world(), *game, 3));
     EXPECT_EQ(game->wave, c.wave);
-    EXPECT_EQ(game->stage, c.stage);
+    EXPECT_EQ(game->stage(), c.stage);
     EXPECT_EQ(game->level, 3);
     EXPECT_FALSE(game->over);
     EXPECT_DOUBLE_EQ(game->waveSpawnDelay, 2500);
@@ -28,7 +29,7 @@ TEST_F(GameFixture, StartLevelResumesAtTheFurthestPoint) {
     }
   }
   // While an attempt runs nothing starts.
-  game->stage = "panel";
+  putStage(Stage::panel);
   EXPECT_FALSE(kz::startLevel(world(), *game, 1));
   EXPECT_EQ(game->level, 3);
 }

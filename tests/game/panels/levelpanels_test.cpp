@@ -17,10 +17,7 @@ class TravelTest : public GameFixture {
  protected:
   std::unique_ptr<kz::TravelPanel> travel;
   std::unique_ptr<kz::LevelPanel> levels;
-  std::string idleStage;  // the fixture's stage between attempts: no hub of its own is built
-
   void open() {
-    idleStage = game->stage;
     travel = std::make_unique<kz::TravelPanel>(*world().group, world(), *game);
     levels = std::make_unique<kz::LevelPanel>(*world().group, world(), *game);
     travel->openLevel = [this](int level) { levels->show(level); };
@@ -42,6 +39,11 @@ class TravelTest : public GameFixture {
     ASSERT_TRUE(tapNamed(name)) << name;
     frames(8);
   }
+  // Starts are tapped over the hub: the stage is "panel" while the press plays.
+  void tapStart(const std::string& name) {
+    putStage(Stage::panel);
+    tap(name);
+  }
   void drag(double fromY, double toY) {
     const double x = game->cx;
     rt->dispatchTouch({engine::TouchPhase::began, 0, x, fromY, x, fromY});
@@ -58,10 +60,7 @@ class TravelTest : public GameFixture {
     return std::hypot(at.x - game->cx, at.y - (game->cy + 50));
   }
   // No attempt runs again.
-  void settle() {
-    game->over = true;
-    game->stage = idleStage;
-  }
+  void settle() { game->over = true; }
   void passWaves(int level, int passed) {
     for (int w = 1; w <= 5; ++w) game->data.level(level).wave(w) = {w <= passed + 1, w <= passed};
   }
@@ -95,14 +94,14 @@ TEST_F(TravelTest, UnlockedWaveStartsThatWaveAndHidesBothPanels) {
   passWaves(1, 2);
   tap("platform1");
   frames(16);
-  tap("wave5");
+  tapStart("wave5");
   EXPECT_TRUE(game->over) << "a locked wave starts nothing";
-  EXPECT_EQ(game->stage, idleStage);
-  tap("wave2");  // passed waves can be played again
+  EXPECT_EQ(game->stage(), Stage::panel);
+  tapStart("wave2");  // passed waves can be played again
   EXPECT_FALSE(game->over);
   EXPECT_EQ(game->level, 1);
   EXPECT_EQ(game->wave, 2);
-  EXPECT_EQ(game->stage, "wavespawn");
+  EXPECT_EQ(game->stage(), Stage::wavespawn);
   EXPECT_GT(game->waveSpawnDelay, 2400) << "the banner has only just begun its 2500 ms";
   EXPECT_TRUE(world().player);
   EXPECT_FALSE(levels->isOpen());
@@ -117,8 +116,8 @@ TEST_F(TravelTest, BossResumesTheLevelAtItsFurthestPoint) {
   auto& boss = *levels->bossImage;
   EXPECT_DOUBLE_EQ(boss.alpha, 0.5) << "a silhouette until wave 5 is passed";
   EXPECT_EQ(boss.fill.r + boss.fill.g + boss.fill.b, 0);
-  tap("levelBoss");
-  EXPECT_EQ(game->stage, "wavespawn");
+  tapStart("levelBoss");
+  EXPECT_EQ(game->stage(), Stage::wavespawn);
   EXPECT_EQ(game->wave, 3) << "the first wave not cleared";
   EXPECT_EQ(game->level, 2);
   EXPECT_FALSE(levels->isOpen());
@@ -129,8 +128,8 @@ TEST_F(TravelTest, BossResumesTheLevelAtItsFurthestPoint) {
   openLevel(2);
   EXPECT_DOUBLE_EQ(boss.alpha, 1);
   EXPECT_EQ(boss.fill.r, 1);
-  tap("levelBoss");
-  EXPECT_EQ(game->stage, "bossspawn");
+  tapStart("levelBoss");
+  EXPECT_EQ(game->stage(), Stage::bossspawn);
   EXPECT_EQ(game->wave, 6);
 }
 
@@ -140,9 +139,9 @@ TEST_F(TravelTest, NothingStartsWhileAFightIsPaused) {
   game->over = false;
   game->wave = 4;
   game->waveSpawnDelay = 1e9;  // the paused wave's banner never ends here
-  tap("wave1");
-  tap("levelBoss");
-  EXPECT_EQ(game->stage, idleStage);
+  tapStart("wave1");
+  tapStart("levelBoss");
+  EXPECT_EQ(game->stage(), Stage::panel);
   EXPECT_EQ(game->wave, 4);
   EXPECT_TRUE(levels->isOpen());
 }
@@ -210,7 +209,9 @@ TEST_F(TravelTest, PassedWavesPullTheirMarkersInAndTheirLabelsOut) {
     const auto& wave = levels->waves[size_t(w - 1)];
     const bool passed = w <= 2;
     EXPECT_NEAR(waveDistance(*wave.marker), passed ? 150 : 325, 1e-6);
-    if (passed) EXPECT_NEAR(waveDistance(*wave.label), 350, 60) << "out, beyond its marker";
+    if (passed) {
+      EXPECT_NEAR(waveDistance(*wave.label), 350, 60) << "out, beyond its marker";
+    }
   }
   auto first = centre(*levels->waves[0].marker);
   EXPECT_NEAR(first.x, game->cx, 1e-6) << "wave 1 straight above the centre";
@@ -246,9 +247,10 @@ TEST_F(TravelTest, LabelsKeepClearAndTheBossStaysOnTop) {
         const auto marker = levels->waves[0].marker->contentBounds();
         const auto boss = levels->bossImage->contentBounds();
         ASSERT_LT(boss.yMin, marker.yMax);
+        putStage(Stage::panel);
         rt->dispatchTap({game->cx, (boss.yMin + marker.yMax) / 2});
         frames(8);
-        EXPECT_EQ(game->stage, "bossspawn");
+        EXPECT_EQ(game->stage(), Stage::bossspawn);
         settle();
       }
       levels.reset();

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <set>
 
 #include "game/game_fixture.h"
@@ -86,18 +87,18 @@ TEST_F(MenuTest, DriftersTurnBack150UnitsBeyondTheScreen) {
 TEST_F(MenuTest, ButtonsThatLeadElsewhereCloseTheMenuAfterTheirPress) {
   struct Case {
     const char* button;
-    const char* stage;
+    Stage stage;
   };
-  for (const Case& c : {Case{"playButton", "panel"}, Case{"storageButton", "paneltostorage"},
-                        Case{"marketButton", "paneltomarket"}, Case{"optionsButton", "paneltosettings"}}) {
+  for (const Case& c : {Case{"playButton", Stage::panel}, Case{"storageButton", Stage::paneltostorage},
+                        Case{"marketButton", Stage::paneltomarket}, Case{"optionsButton", Stage::paneltosettings}}) {
     SCOPED_TRACE(c.button);
-    game->stage = "mainmenu";
+    putStage(Stage::mainmenu);
     menu() = std::make_unique<kz::Menu>(world(), *game);
     // The world turns a one-frame stage into "panel" in the same frame, so
     // the stage is read as the menu lets go.
-    std::string closedWith;
+    std::optional<Stage> closedWith;
     menu()->onClose = [&] {
-      closedWith = game->stage;
+      closedWith = game->stage();
       menu().reset();
     };
     std::weak_ptr<engine::Group> group = menu()->group;
@@ -107,7 +108,7 @@ TEST_F(MenuTest, ButtonsThatLeadElsewhereCloseTheMenuAfterTheirPress) {
     EXPECT_TRUE(tap(*button));
     EXPECT_DOUBLE_EQ(button->xScale, 0.9 * scale) << "press feedback";
     frames(5);
-    EXPECT_EQ(game->stage, "mainmenu") << "acts only after the press";
+    EXPECT_EQ(game->stage(), Stage::mainmenu) << "acts only after the press";
     frames(2);
     EXPECT_EQ(closedWith, c.stage);
     EXPECT_FALSE(menu());
@@ -121,7 +122,7 @@ TEST_F(MenuTest, HelpQuitAndTheWebSiteKeepTheMenuOpen) {
     SCOPED_TRACE(button->name);
     EXPECT_TRUE(tap(*button));
     frames(7);
-    EXPECT_EQ(game->stage, "mainmenu");
+    EXPECT_EQ(game->stage(), Stage::mainmenu);
     ASSERT_TRUE(menu());
     EXPECT_EQ(menu()->group->alpha, 1);
   }
@@ -144,7 +145,7 @@ TEST_F(MenuTest, LanguageSwitchRelabelsAtOnceAndReachesTheFileWithTheAutosave) {
     EXPECT_TRUE(tap(*reply));
     frames(7);
     ASSERT_TRUE(menu()) << "the menu stays";
-    EXPECT_EQ(game->stage, "mainmenu");
+    EXPECT_EQ(game->stage(), Stage::mainmenu);
     bool switched = std::string(answer) == "yesButton";
     EXPECT_EQ(game->data.curLang == before, !switched);
     bool turkish = game->data.curLang == "tr";
@@ -176,7 +177,7 @@ TEST_F(MenuTest, TappingTheDriftingBossGivesNineHundredNinetyNinePoints) {
     menu()->boss.image->y = 720;
     EXPECT_TRUE(tap(*menu()->boss.image));
     EXPECT_EQ(player().abilities->upgradePoints, 999);
-    EXPECT_EQ(game->stage, "mainmenu");
+    EXPECT_EQ(game->stage(), Stage::mainmenu);
     menu()->recreateBoss();  // a new boss reacts the same way
   }
 }

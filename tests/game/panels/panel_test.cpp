@@ -23,7 +23,7 @@ struct HubTest : GameFixture {
   void SetUp() override {
     GameFixture::SetUp();
     game->data.playerName = "Ayla";  // no name prompt unless a test wants it
-    game->stage = "panel";
+    putStage(Stage::panel);
     frames(20);  // past the fade-in
   }
   kz::Panel& hub() { return *world().panel; }
@@ -41,7 +41,7 @@ struct HubTest : GameFixture {
   void fightLevel(int level) {
     game->over = true;
     hub().startLevel(level);
-    for (int i = 0; i < 200 && game->stage != "fight"; ++i) frames(1);
+    for (int i = 0; i < 200 && game->stage() != Stage::fight; ++i) frames(1);
   }
 };
 
@@ -59,20 +59,20 @@ TEST_F(HubTest, ShowsOnPanelAndGoesAwayOnAFight) {
 
 TEST_F(HubTest, PauseResumeAndAbandon) {
   fightLevel(1);
-  game->stage = "panel";  // the pause button
+  putStage(Stage::panel);  // the pause button
   frames(2);
   EXPECT_TRUE(shown("mainButton"));
   EXPECT_FALSE(shown("menuButton"));
   tapNamed("continueButton");
   frames(1);
-  EXPECT_EQ(game->stage, "fight");
+  EXPECT_EQ(game->stage(), Stage::fight);
   EXPECT_FALSE(game->over);
-  game->stage = "panel";
+  putStage(Stage::panel);
   frames(2);
   tapNamed("mainButton");  // abandon
   EXPECT_TRUE(game->over);
   EXPECT_TRUE(hub().travelPanel->isOpen());
-  EXPECT_EQ(game->stage, "panel");
+  EXPECT_EQ(game->stage(), Stage::panel);
 }
 
 TEST_F(HubTest, NameFieldRules) {
@@ -135,9 +135,9 @@ TEST_F(HubTest, ANewPlayerIsAskedForANameOnceEachTimeTheHubComesUp) {
   game->data.playerName = "PLAYER";
   for (int hubShown = 1; hubShown <= 2; ++hubShown) {
     SCOPED_TRACE("hub " + std::to_string(hubShown));
-    game->stage = "mainmenu";
+    putStage(Stage::mainmenu);
     frames(2);
-    game->stage = "panel";
+    putStage(Stage::panel);
     frames(2);
     EXPECT_TRUE(engine::focusedTextField());
     rt->dispatchTap({100, 1800});  // beside the field
@@ -151,9 +151,9 @@ TEST_F(HubTest, ANewPlayerIsAskedForANameOnceEachTimeTheHubComesUp) {
 
 TEST_F(HubTest, TheNameIsAskedOnlyOnceASheetOpenedWithTheHubCloses) {
   game->data.playerName = "PLAYER";
-  game->stage = "mainmenu";
+  putStage(Stage::mainmenu);
   frames(2);
-  game->stage = "paneltosettings";  // the title screen's options button
+  putStage(Stage::paneltosettings);  // the title screen's options button
   frames(20);
   ASSERT_TRUE(hub().settingsPanel->isOpen());
   EXPECT_FALSE(engine::focusedTextField()) << "never over a sheet";
@@ -166,7 +166,7 @@ TEST_F(HubTest, RewardsAfterADeath) {
   fightLevel(2);
   world().player->died = true;
   game->over = true;
-  game->stage = "paneltoreward";
+  putStage(Stage::paneltoreward);
   frames(2);
   auto heading = std::static_pointer_cast<engine::Text>(engine::findNamed("rewardHeading"));
   ASSERT_TRUE(heading);
@@ -175,10 +175,10 @@ TEST_F(HubTest, RewardsAfterADeath) {
   auto cont = engine::findNamed("continueButton");
   EXPECT_DOUBLE_EQ(cont->alpha, 0.5);
   tapNamed("continueButton");
-  EXPECT_EQ(game->stage, "panel");  // nothing
+  EXPECT_EQ(game->stage(), Stage::panel);  // nothing
   tapNamed("replayButton");
   EXPECT_EQ(game->level, 2);
-  EXPECT_EQ(game->stage, "wavespawn");
+  EXPECT_EQ(game->stage(), Stage::wavespawn);
 }
 
 // The banner before a fight shows the player as it spawned, also after a
@@ -186,7 +186,7 @@ TEST_F(HubTest, RewardsAfterADeath) {
 TEST_F(HubTest, TheHudShowsTheFreshVitalsOnEveryBanner) {
   const kz::Hud& hud = *player().hud;
   auto expectFresh = [&](const char* when) {
-    ASSERT_EQ(game->stage, "wavespawn") << when;
+    ASSERT_EQ(game->stage(), Stage::wavespawn) << when;
     const double health = player().mortality->maxHealth, shield = player().abilities->maxShield;
     EXPECT_EQ(hud.healthText->text(), kz::numberFixer(health) + "/" + kz::numberFixer(health)) << when;
     EXPECT_EQ(hud.shieldText->text(), kz::numberFixer(shield) + "/" + kz::numberFixer(shield)) << when;
@@ -199,7 +199,7 @@ TEST_F(HubTest, TheHudShowsTheFreshVitalsOnEveryBanner) {
   frames(30);
   expectFresh("the first banner");
 
-  for (int i = 0; i < 200 && game->stage != "fight"; ++i) frames(1);
+  for (int i = 0; i < 200 && game->stage() != Stage::fight; ++i) frames(1);
   player().mortality->takeDamage(1e9);
   frames(1);
   tapNamed("noButton");
@@ -247,21 +247,21 @@ TEST_F(HubTest, AfterTheLastLevelComesSoon) {
   game->data.level(12).wave(5) = {true, true};
   game->level = 13;
   world().player->died = false;
-  game->stage = "paneltoreward";
+  putStage(Stage::paneltoreward);
   frames(2);
   tapNamed("continueButton");
   EXPECT_TRUE(shown("noticeText"));
-  EXPECT_EQ(game->stage, "panel");
+  EXPECT_EQ(game->stage(), Stage::panel);
   tapNamed("replayButton");
   EXPECT_EQ(game->level, 12);
-  EXPECT_EQ(game->stage, "bossspawn");
+  EXPECT_EQ(game->stage(), Stage::bossspawn);
 }
 
 TEST_F(HubTest, ExperienceBarHasAtMost126Segments) {
   world().player->abilities->curXP = 1e9;  // far past the level's need
-  game->stage = "mainmenu";
+  putStage(Stage::mainmenu);
   frames(2);
-  game->stage = "panel";
+  putStage(Stage::panel);
   frames(2);
   size_t segments = 0;
   for (auto& c : hub().bar->children()) {

@@ -68,14 +68,14 @@ TEST_F(ProfilePanelTest, TheProfileButtonRecomputesTheStatsAndHidesTheBar) {
 TEST_F(ProfilePanelTest, ClosingReturnsToTheFightOnlyWhenOpenedFromIt) {
   struct Case {
     bool fromFight;
-    std::string stage;
+    Stage stage;
   };
-  for (const Case& c : {Case{false, "panel"}, Case{true, "fight"}}) {
+  for (const Case& c : {Case{false, Stage::panel}, Case{true, Stage::fight}}) {
     SCOPED_TRACE(c.fromFight ? "from the fight" : "from the hub");
     if (c.fromFight) {
-      game->stage = "paneltoprofile";
+      putStage(Stage::paneltoprofile);
       frames(1);
-      EXPECT_EQ(game->stage, "panel");
+      EXPECT_EQ(game->stage(), Stage::panel);
       frames(16);
     } else {
       openFromHub();
@@ -84,11 +84,11 @@ TEST_F(ProfilePanelTest, ClosingReturnsToTheFightOnlyWhenOpenedFromIt) {
     ASSERT_TRUE(hub().profilePanel->isOpen());
     tap("profileClose");
     frames(7);
-    EXPECT_EQ(game->stage, c.stage);
+    EXPECT_EQ(game->stage(), c.stage);
     if (world().panel) {
       EXPECT_FALSE(world().panel->profilePanel->continue_);
     }
-    game->stage = "panel";
+    putStage(Stage::panel);
     frames(20);
   }
 }

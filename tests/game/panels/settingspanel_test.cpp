@@ -223,7 +223,7 @@ TEST_F(SettingsTest, ResetSwitchSavesAtOnce) {
 // SHOW TUTORIALS hides both arrows while off, and the skills page it locks is
 // free; the arrows come back where they point when it is switched on again.
 TEST_F(SettingsTest, ShowTutorialsSwitchGovernsTheArrows) {
-  game->stage = "fight";
+  putStage(Stage::fight);
   game->level = 1;
   world().startArrow(world().arrow1);
   frames(2);

@@ -378,7 +378,7 @@ void Text::setAlign(TextAlign align) {
 void Text::layout() const {
   if (!dirty_) return;
   dirty_ = false;
-  rendered_.reset();
+  rendered_ = {};
   shownSize_ = std::max(1, int(std::lround(fontSize_)));
   TextLayout l = layoutText(text_, shownSize_, boxWidth_);
   // Widths do not grow quite in proportion to the size, so the first guess
@@ -432,11 +432,14 @@ Bounds Text::inkBounds() const {
 
 void Text::draw(Renderer& renderer, const DrawState& state) const {
   layout();
-  if (!rendered_) rendered_ = renderTextBitmap(lines_, lineWidths_, shownSize_, w_, lineHeight_, int(align_));
-  if (!rendered_) return;
+  if (!rendered_.bitmap) rendered_ = renderTextBitmap(lines_, lineWidths_, shownSize_, w_, lineHeight_, int(align_));
+  if (!rendered_.bitmap) return;
   Color tint = fill;
   tint.a = float(fill.a * state.alpha);
-  renderer.image(*rendered_, rendered_->whole(), state.transform, localBounds(), tint, blend);
+  Bounds picture = localBounds();
+  picture.yMin -= rendered_.above;
+  picture.yMax += rendered_.below;
+  renderer.image(*rendered_.bitmap, rendered_.bitmap->whole(), state.transform, picture, tint, blend);
 }
 
 // ---------------------------------------------------------------- Shapes

@@ -13,6 +13,7 @@
 
 #include "engine/bitmap.h"
 #include "engine/geometry.h"
+#include "engine/text.h"
 
 namespace engine {
 
@@ -265,7 +266,7 @@ class Text : public DisplayObject {
   mutable std::vector<std::string> lines_;
   mutable std::vector<double> lineWidths_;
   mutable double w_ = 0, h_ = 0, lineHeight_ = 0;
-  mutable std::shared_ptr<const Bitmap> rendered_;
+  mutable RenderedText rendered_;
 };
 
 // Shapes share fill, stroke and an optional linear wipe.

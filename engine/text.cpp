@@ -81,14 +81,48 @@ TextLayout layoutText(const std::string& text, int fontSize, double boxWidth) {
   return out;
 }
 
-std::shared_ptr<const Bitmap> renderTextBitmap(const std::vector<std::string>& lines, const std::vector<double>& widths,
-                                               int fontSize, double boxWidth, double lineHeight, int align) {
+namespace {
+
+// How far a line's letters reach above the font's ascent (where the line's
+// picture would otherwise start) and below the foot of its line box.
+struct Reach {
+  int above = 0, below = 0;
+};
+
+Reach inkReach(TTF_Font* f, const std::string& line, double lineHeight) {
+  const int ascent = TTF_FontAscent(f);
+  int top = 0, bottom = 0;
+  for (size_t i = 0; i < line.size();) {
+    Uint32 c = Uint8(line[i]);
+    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    c &= extra == 0 ? 0x7F : 0x3F >> extra;
+    for (int k = 1; k <= extra && i + size_t(k) < line.size(); ++k) c = c << 6 | (Uint8(line[i + size_t(k)]) & 0x3F);
+    i += size_t(extra) + 1;
+    int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+    if (TTF_GlyphMetrics32(f, c, &minx, &maxx, &miny, &maxy, &advance) != 0) continue;
+    top = std::max(top, maxy);
+    bottom = std::max(bottom, -miny);
+  }
+  return {std::max(0, top - ascent), std::max(0, int(std::ceil(ascent + bottom - lineHeight)))};
+}
+
+}  // namespace
+
+RenderedText renderTextBitmap(const std::vector<std::string>& lines, const std::vector<double>& widths, int fontSize,
+                              double boxWidth, double lineHeight, int align) {
   TTF_Font* f = font(fontSize);
-  if (!f) return nullptr;
+  if (!f) return {};
+  std::vector<Reach> reach;
+  int above = 0, below = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    reach.push_back(lines[i].empty() ? Reach{} : inkReach(f, lines[i], lineHeight));
+    above = std::max(above, reach[i].above - int(std::floor(double(i) * lineHeight)));
+    below = std::max(below, reach[i].below - int(std::floor(double(lines.size() - 1 - i) * lineHeight)));
+  }
   int w = std::max(1, int(std::ceil(boxWidth)));
-  int h = std::max(1, int(std::ceil(lineHeight * double(std::max<size_t>(1, lines.size())))));
-  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-  if (!out) return nullptr;
+  int box = std::max(1, int(std::ceil(lineHeight * double(std::max<size_t>(1, lines.size())))));
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, above + box + below, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!out) return {};
   SDL_SetSurfaceBlendMode(out, SDL_BLENDMODE_NONE);
   SDL_FillRect(out, nullptr, SDL_MapRGBA(out->format, 255, 255, 255, 0));
   for (size_t i = 0; i < lines.size(); ++i) {
@@ -97,12 +131,14 @@ std::shared_ptr<const Bitmap> renderTextBitmap(const std::vector<std::string>& l
     if (!line) continue;
     double lw = i < widths.size() ? widths[i] : line->w;
     int x = align == 0 ? 0 : align == 1 ? int(std::lround((w - lw) / 2)) : int(std::lround(w - lw));
-    SDL_Rect dst{x, int(std::lround(i * lineHeight)), line->w, line->h};
+    // A letter above the ascent makes the line's picture taller at the top:
+    // the line goes up by as much, so its baseline stays where its box puts it.
+    SDL_Rect dst{x, above + int(std::lround(double(i) * lineHeight)) - reach[i].above, line->w, line->h};
     SDL_SetSurfaceBlendMode(line, SDL_BLENDMODE_BLEND);
     SDL_BlitSurface(line, nullptr, out, &dst);
     SDL_FreeSurface(line);
   }
-  return std::make_shared<Bitmap>(out);
+  return {std::make_shared<Bitmap>(out), double(above), double(below)};
 }
 
 }  // namespace engine

@@ -21,9 +21,17 @@ struct TextLayout {
 TextLayout layoutText(const std::string& text, int fontSize, double boxWidth);
 double measureText(const std::string& text, int fontSize);
 
-// The laid-out lines in white on transparent; align 0 left, 1 centre, 2 right.
-std::shared_ptr<const Bitmap> renderTextBitmap(const std::vector<std::string>& lines, const std::vector<double>& widths,
-                                               int fontSize, double boxWidth, double lineHeight, int align);
+// A text's picture: its box, and above and below it the rows that marks
+// reaching past the font's ascent or its line (İ's dot, ş's cedilla) need.
+struct RenderedText {
+  std::shared_ptr<const Bitmap> bitmap;
+  double above = 0, below = 0;
+};
+
+// The laid-out lines in white on transparent, each on the baseline its line
+// box gives, whatever its letters; align 0 left, 1 centre, 2 right.
+RenderedText renderTextBitmap(const std::vector<std::string>& lines, const std::vector<double>& widths, int fontSize,
+                              double boxWidth, double lineHeight, int align);
 
 // Number of bytes of the UTF-8 letters in `text` that fit in `maxBytes`
 // without cutting a letter.

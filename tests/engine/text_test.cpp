@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include <SDL_ttf.h>
+
 #include "engine/assets.h"
 #include "engine/text.h"
 #include "engine_fixture.h"
@@ -138,3 +140,53 @@ INSTANTIATE_TEST_SUITE_P(Text, Utf8Fit,
                                            FitCase{"😀x", 3, 0}, FitCase{"😀x", 4, 4}, FitCase{"", 3, 0}));
 
 }  // namespace
+
+namespace {
+
+// The first and one past the last row of a picture that holds any ink.
+std::pair<int, int> inkRows(const Bitmap& picture) {
+  SDL_Surface* s = picture.surface();
+  int first = s->h, last = -1;
+  for (int y = 0; y < s->h; ++y)
+    for (int x = 0; x < s->w; ++x)
+      if (static_cast<const Uint8*>(s->pixels)[y * s->pitch + 4 * x + 3] > 0) {
+        first = std::min(first, y);
+        last = y;
+      }
+  return {first, last + 1};
+}
+
+}  // namespace
+
+// Letters with marks past the font's ascent or its line (İ's dot, the
+// cedillas and ğ's tail) neither push their line down nor lose their ends.
+TEST_F(TextTest, MarksAboveAndBelowKeepTheBaselineAndAreNeverCut) {
+  auto render = [](const char* s) {
+    TextLayout l = layoutText(s, kSize, 0);
+    return renderTextBitmap(l.lines, l.widths, kSize, l.maxWidth, l.lineHeight, 0);
+  };
+  // The ink's height as the font draws the line on its own.
+  auto fontInk = [](const char* s) {
+    SDL_Surface* line = TTF_RenderUTF8_Blended(font(kSize), s, SDL_Color{255, 255, 255, 255});
+    auto bitmap = std::make_shared<Bitmap>(line);
+    auto [top, bottom] = inkRows(*bitmap);
+    return bottom - top;
+  };
+  struct Case {
+    const char *plain, *marked;
+  };
+  for (const Case& c : {Case{"SEVIYE", "SEVİYE"}, Case{"KRITIK", "KRİTİK|ÇİFT"}, Case{"Caqis", "Çağış"}}) {
+    SCOPED_TRACE(c.marked);
+    RenderedText plain = render(c.plain), marked = render(c.marked);
+    ASSERT_TRUE(plain.bitmap && marked.bitmap);
+    auto [plainTop, plainBottom] = inkRows(*plain.bitmap);
+    auto [markedTop, markedBottom] = inkRows(*marked.bitmap);
+    EXPECT_EQ(markedBottom - markedTop, fontInk(c.marked)) << "nothing cut at either end";
+    // Measured from the top of the line's box, the capitals stand alike.
+    EXPECT_LE(markedTop - marked.above, plainTop - plain.above);
+    if (std::string(c.plain) == "SEVIYE") EXPECT_EQ(markedBottom - marked.above, plainBottom - plain.above);
+  }
+  RenderedText plain = render("SEVIYE");
+  EXPECT_EQ(plain.above, 0) << "a plain line's picture is its box";
+  EXPECT_EQ(plain.below, 0);
+}

@@ -1,7 +1,6 @@
 #include "modules/collection/boxes.h"
 
 #include "engine/log.h"
-#include "modules/collection/collection.h"
 
 namespace kz {
 namespace {
@@ -24,7 +23,7 @@ constexpr std::array<Box, 12> kLineUp{{
 
 // A weight belongs to every single item of the rarity, so a rarity's share
 // grows with its number of items. The common box never gives a Legendary.
-constexpr std::array<std::array<double, BoxCatalogue::kRarities>, BoxCatalogue::kRows> kChances{{
+constexpr std::array<std::array<double, 5>, 4> kChances{{
     {1, 100, 5, 1, 0},
     {1, 50, 10, 1, 0.25},
     {1, 50, 5, 2, 0.5},
@@ -48,33 +47,13 @@ const Box* findBox(std::string_view type, int rowOrTier) {
   return nullptr;
 }
 
-BoxCatalogue::BoxCatalogue(const TextTable& lang, std::string_view boxType) : boxType_(boxType) {
-  for (const Box& box : kLineUp) {
-    if (box.type != boxType) continue;
-    nameList_.push_back(lang[box.nameKey]);
-    prices_.push_back(box.price);
+double boxChance(int row, int rarityPosition) {
+  if (rarityPosition < 1 || rarityPosition > 5) return 0;
+  if (row < 1 || row > int(kChances.size())) {
+    engine::logOnce("ERROR: no box in row " + std::to_string(row) + "; using row 1");
+    row = 1;
   }
+  return kChances[std::size_t(row - 1)][std::size_t(rarityPosition - 1)];
 }
-
-const std::array<std::array<double, BoxCatalogue::kRarities>, BoxCatalogue::kRows>& BoxCatalogue::chances() const {
-  return kChances;
-}
-
-std::size_t BoxCatalogue::indexOf(int row) const {
-  if (row >= 1 && row <= kRows) return std::size_t(row - 1);
-  engine::logOnce("ERROR: no \"" + std::string(boxType_) + "\" box in row " + std::to_string(row) + "; using row 1");
-  return 0;
-}
-
-const std::string& BoxCatalogue::name(int row) const { return nameList_[indexOf(row)]; }
-
-double BoxCatalogue::price(int row) const { return prices_[indexOf(row)]; }
-
-double BoxCatalogue::chance(int row, int position) const {
-  if (position < 1 || position > kRarities) return 0;
-  return kChances[indexOf(row)][std::size_t(position - 1)];
-}
-
-double BoxCatalogue::chance(int row, std::string_view rarity) const { return chance(row, rarityPosition(rarity)); }
 
 }  // namespace kz

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "engine/display.h"
-#include "modules/combat/CharacterData.h"
-#include "modules/combat/ShootballData.h"
+#include "modules/combat/characterdata.h"
+#include "modules/combat/shootballdata.h"
 #include "modules/collection/collection.h"
 
 namespace kz {

@@ -12,7 +12,7 @@ constexpr double kRise = 400;  // the last row ends in view at the lowest positi
 }  // namespace
 
 CharactersPanel::CharactersPanel(engine::Group& parent, Entities& w, Game& g)
-    : SelectionPanel(parent, w, g, "characters", "characterCard", "tap_select_character"), charData(*g.lang) {
+    : SelectionPanel(parent, w, g, "characters", "characterCard", "tap_select_character"), charData(catalogueOf<CharacterData>(*g.lang)) {
   buildCards(charData.count(), kRise, game.data.curCharacter, [this](engine::Group& cards, int row) {
     ItemCard c = newCharacterCard(cards, charData, row, RarityGreen::Roller);
     c.setCorner(rarityLabel(*game.lang, charData.rarity(row)));

@@ -3,7 +3,7 @@
 // current one fully opaque, the others dimmed; choosing an owned one puts it
 // on the player at once, with the stats its rarity and gender give.
 
-#include "modules/combat/CharacterData.h"
+#include "modules/combat/characterdata.h"
 #include "modules/collection/selectionpanel.h"
 
 namespace kz {
@@ -13,7 +13,7 @@ class CharactersPanel : public SelectionPanel {
   // Built once into the hub's button page with the hub; lives as long as it.
   CharactersPanel(engine::Group& parent, Entities& world, Game& game);
 
-  CharacterData charData;
+  const CharacterData& charData;
 
  protected:
   bool owned(int row) const override;

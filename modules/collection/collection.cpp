@@ -1,71 +1,25 @@
 #include "modules/collection/collection.h"
 
-#include <array>
-
-#include "engine/log.h"
 #include "modules/core/format.h"
 #include "modules/core/game.h"
 
 namespace kz {
-namespace {
-
-struct RarityRow {
-  std::string_view word, labelKey;
-  engine::Color color;
-  double characterPrice, shootballPrice;
-};
-
-constexpr std::array<RarityRow, 5> kRarities{{
-    {"Base", "starter", {0.6, 0.6, 0.6, 1}, 66667, 66667},
-    {"Common", "common", {0.1, 1, 0.1, 1}, 421, 216},
-    {"Rare", "rare", {0.25, 0.25, 1, 1}, 6750, 3456},
-    {"Epic", "epic", {0.8, 0, 0.5, 1}, 34170, 17496},
-    {"Legendary", "legendary", {1, 0.5, 0, 1}, 108000, 55296},
-}};
-
-const RarityRow& rowOf(std::string_view rarity) {
-  for (const auto& row : kRarities)
-    if (row.word == rarity) return row;
-  engine::logOnce("collection: unknown rarity \"" + std::string(rarity) + "\", read as Base");
-  return kRarities[0];
-}
-
-}  // namespace
-
 const std::string& rarityLabel(const TextTable& lang, std::string_view rarity) {
-  return lang[rowOf(rarity).labelKey];
+  return lang[rarityOf(rarity).labelKey];
 }
 
 engine::Color rarityColor(std::string_view rarity, RarityGreen green) {
-  const auto& row = rowOf(rarity);
+  const Rarity& row = rarityOf(rarity);
   if (row.word == "Common" && green == RarityGreen::Roller) return {0.25, 1, 0.25, 1};
   return row.color;
 }
 
-int rarityPosition(std::string_view rarity) {
-  for (std::size_t i = 0; i < kRarities.size(); ++i)
-    if (kRarities[i].word == rarity) return int(i) + 1;
-  return 0;
+double characterPrice(const CharacterData& characters, int row) {
+  return rarityOf(characters.rarity(row)).characterPrice;
 }
-
-double tierFactor(std::string_view tier) {
-  constexpr std::array<std::string_view, 5> kTiers{"I", "II", "III", "IV", "V"};
-  for (std::size_t i = 0; i < kTiers.size(); ++i)
-    if (kTiers[i] == tier) return 1 + 0.5 * double(i);
-  engine::logOnce("collection: unknown tier \"" + std::string(tier) + "\", counted as I");
-  return 1;
-}
-
-double characterPrice(std::string_view rarity) { return rowOf(rarity).characterPrice; }
-
-double shootballPrice(std::string_view rarity, std::string_view tier) {
-  return rowOf(rarity).shootballPrice * tierFactor(tier);
-}
-
-double characterPrice(const CharacterData& characters, int row) { return characterPrice(characters.rarity(row)); }
 
 double shootballPrice(const ShootballData& shootballs, int row) {
-  return shootballPrice(shootballs.rarity(row), shootballs.tier(row));
+  return rarityOf(shootballs.rarity(row)).shootballPrice * tierOf(shootballs.tier(row)).priceFactor;
 }
 
 bool payKorvelCoin(Game& game, double price) {

@@ -11,8 +11,8 @@
 #include "engine/display.h"
 #include "engine/geometry.h"
 #include "langs/lang.h"
-#include "modules/combat/CharacterData.h"
-#include "modules/combat/ShootballData.h"
+#include "modules/combat/characterdata.h"
+#include "modules/combat/shootballdata.h"
 
 namespace kz {
 
@@ -30,16 +30,8 @@ enum class RarityGreen { Market, Roller };
 const std::string& rarityLabel(const TextTable& lang, std::string_view rarity);
 engine::Color rarityColor(std::string_view rarity, RarityGreen green = RarityGreen::Market);
 
-// 1 ("Base") to 5 ("Legendary"); 0 for a word that is no rarity.
-int rarityPosition(std::string_view rarity);
-
-// "I" 1 up to "V" 3; an unknown tier logs once and counts as 1.
-double tierFactor(std::string_view tier);
-
 // Sale prices before the three-quarter rate (Base items 66667); market prices
 // are the same for every rarity the market lists.
-double characterPrice(std::string_view rarity);
-double shootballPrice(std::string_view rarity, std::string_view tier);
 double characterPrice(const CharacterData& characters, int row);
 double shootballPrice(const ShootballData& shootballs, int row);
 

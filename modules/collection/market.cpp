@@ -68,7 +68,7 @@ std::shared_ptr<engine::Text> placedText(engine::Group& parent, const std::strin
 }  // namespace
 
 Market::Market(engine::Group& /*owner*/, Entities& world, Game& g)
-    : game(g), charData(*g.lang), sballData(*g.lang), group(engine::newGroup(*world.group)) {
+    : game(g), charData(catalogueOf<CharacterData>(*g.lang)), sballData(catalogueOf<ShootballData>(*g.lang)), group(engine::newGroup(*world.group)) {
   group->name = "market";
   group->alpha = 0;
   background = engine::newImage(*group, "images/market_bg.png", game.cw, game.ch);

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "engine/display.h"
-#include "modules/combat/CharacterData.h"
-#include "modules/combat/ShootballData.h"
+#include "modules/combat/characterdata.h"
+#include "modules/combat/shootballdata.h"
 
 namespace kz {
 
@@ -55,8 +55,8 @@ class Market {
   };
 
   Game& game;
-  CharacterData charData;
-  ShootballData sballData;
+  const CharacterData& charData;
+  const ShootballData& sballData;
   std::shared_ptr<engine::Group> group;
   std::shared_ptr<engine::Image> background;
   std::shared_ptr<engine::Image> backButton, giftButton;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/log.h"
+#include "modules/collection/boxes.h"
 #include "modules/collection/collection.h"
 #include "modules/core/game.h"
 #include "modules/core/subpanel.h"
@@ -13,7 +14,7 @@ namespace kz {
 namespace {
 
 // bonusLuck raises Rare weights by b %, Epic by 2b % and Legendary by 4b %.
-constexpr std::array<double, BoxCatalogue::kRarities> kLuckShare{0, 0, 1, 2, 4};
+constexpr std::array<double, 5> kLuckShare{0, 0, 1, 2, 4};
 // Far above anything play reaches; it keeps the weight totals in range.
 constexpr double kMaxLuck = 1e6;
 constexpr double kLuckyRaise = 25;  // per tier of a lucky box
@@ -41,10 +42,10 @@ double naturalRun(double speed) {
 
 // A weight in hundredths. With a whole bonusLuck every scaled weight is a
 // whole number of hundredths, so totals and draws stay exact.
-long long weightOf(const BoxCatalogue& box, int row, const std::string& rarity, double luck) {
+long long weightOf(int row, const std::string& rarity, double luck) {
   const int position = rarityPosition(rarity);
   if (position == 0) return 0;
-  const double hundredths = box.chance(row, position) * 100;
+  const double hundredths = boxChance(row, position) * 100;
   return std::llround(hundredths * (100 + kLuckShare[std::size_t(position - 1)] * luck) / 100);
 }
 
@@ -69,10 +70,8 @@ engine::Color darker(engine::Color colour) {
 
 Roller::Roller(engine::Group& parent, Entities& /*world*/, Game& g)
     : game(g),
-      charData(*g.lang),
-      sballData(*g.lang),
-      charBoxData(*g.lang),
-      sBallBoxData(*g.lang),
+      charData(catalogueOf<CharacterData>(*g.lang)),
+      sballData(catalogueOf<ShootballData>(*g.lang)),
       group(engine::newGroup(parent)) {
   group->name = "roller";
   background = newDimmer(*group, game, 0.8, false);
@@ -171,12 +170,12 @@ void Roller::createList(int boxID, const std::string& boxType) {
   auto addCharacters = [&](int row, double b) {
     for (int r = 1; r <= charData.count(); ++r)
       add(r, charData.name(r), charData.iconPath(r), charData.rarity(r),
-          weightOf(charBoxData, row, charData.rarity(r), b));
+          weightOf(row, charData.rarity(r), b));
   };
   auto addShootballs = [&](int row, double b) {
     for (int p = 1; p <= sballData.count(); ++p)
       add(charData.count() + p, sballData.name(p), sballData.imagePath(p), sballData.rarity(p),
-          weightOf(sBallBoxData, row, sballData.rarity(p), b));
+          weightOf(row, sballData.rarity(p), b));
   };
   // Character boxes never read the luck, nor does a lucky box's shootball half.
   if (boxType == "char") {
@@ -217,7 +216,7 @@ Cell Roller::createBox(const std::string& boxType, int boxID) { return createCar
 
 Cell Roller::createCard(const DrawEntry& entry, const std::string& boxType, int boxID) {
   Cell cell;
-  cell.prize = {entry.rewardID, entry.name, entry.image, entry.rarity, boxType, boxType, boxID};
+  cell.prize = {entry.rewardID, entry.name, entry.image, entry.rarity, boxType, boxID};
   cell.card = engine::newGroup(*gambler);
   const engine::Color colour = rarityColor(entry.rarity, RarityGreen::Roller);
   // A darker frame keeps neighbouring cards of one rarity apart.
@@ -284,7 +283,7 @@ void Roller::openBox(const std::string& boxType, int boxID) {
 }
 
 void Roller::rollTo(const DrawEntry& drawn) {
-  prize_ = {drawn.rewardID, drawn.name, drawn.image, drawn.rarity, boxType_, boxType_, boxID_};
+  prize_ = {drawn.rewardID, drawn.name, drawn.image, drawn.rarity, boxType_, boxID_};
   prizeIsNew_ = grant(prize_);
   if (boxType_ == "random") game.data.bonusLuck = luck() + kLuckyRaise * boxID_;
   if (prize_.rewardRarity != "Common") game.data.bonusLuck = 0;

@@ -19,10 +19,8 @@
 
 #include "engine/display.h"
 #include "engine/runtime.h"
-#include "modules/collection/CharBoxData.h"
-#include "modules/combat/CharacterData.h"
-#include "modules/collection/SBallBoxData.h"
-#include "modules/combat/ShootballData.h"
+#include "modules/combat/characterdata.h"
+#include "modules/combat/shootballdata.h"
 
 namespace kz {
 
@@ -43,8 +41,8 @@ struct DrawEntry {
 struct Prize {
   int rewardID = 0;
   std::string rewardName, rewardImage, rewardRarity;
-  std::string rewardType, rewardBoxType;  // the box type, "char", "sball" or "random"
-  int rewardBoxID = 0;                    // the box's row or lucky-box tier
+  std::string rewardBoxType;  // the box type, "char", "sball" or "random"
+  int rewardBoxID = 0;        // the box's row or lucky-box tier
 };
 
 struct Cell {
@@ -105,10 +103,8 @@ class Roller {
   int entryAt(long long r) const;
 
   Game& game;
-  CharacterData charData;
-  ShootballData sballData;
-  CharBoxData charBoxData;
-  SBallBoxData sBallBoxData;
+  const CharacterData& charData;
+  const ShootballData& sballData;
 
   std::shared_ptr<engine::Group> group;        // everything of the roller, over the market
   std::shared_ptr<engine::Rect> background;    // the dimming layer; swallows every tap and touch

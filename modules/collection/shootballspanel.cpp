@@ -10,7 +10,7 @@ constexpr double kRise = 650;  // the last row ends in view at the lowest positi
 }  // namespace
 
 ShootballsPanel::ShootballsPanel(engine::Group& parent, Entities& w, Game& g)
-    : SelectionPanel(parent, w, g, "shootballs", "shootballCard", "tap_select_shootball"), sballData(*g.lang) {
+    : SelectionPanel(parent, w, g, "shootballs", "shootballCard", "tap_select_shootball"), sballData(catalogueOf<ShootballData>(*g.lang)) {
   buildCards(sballData.count(), kRise, game.data.curShootball, [this](engine::Group& cards, int row) {
     ItemCard c = newShootballCard(cards, sballData, row, RarityGreen::Roller);
     c.setCorner(rarityLabel(*game.lang, sballData.rarity(row)));

@@ -3,7 +3,7 @@
 // burning card; choosing an owned one makes it the one the player fires. The
 // stats that follow the shootball catch up at their next recomputation.
 
-#include "modules/combat/ShootballData.h"
+#include "modules/combat/shootballdata.h"
 #include "modules/collection/selectionpanel.h"
 
 namespace kz {
@@ -13,7 +13,7 @@ class ShootballsPanel : public SelectionPanel {
   // Built once into the hub's button page with the hub; lives as long as it.
   ShootballsPanel(engine::Group& parent, Entities& world, Game& game);
 
-  ShootballData sballData;
+  const ShootballData& sballData;
 
   // The flames burn only while the sheet is shown.
   void show() override;

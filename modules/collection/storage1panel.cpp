@@ -10,7 +10,7 @@ constexpr double kGenderSize = 50;
 }  // namespace
 
 Storage1Panel::Storage1Panel(engine::Group& parent, Entities& /*world*/, Game& g)
-    : StoragePanel(parent, g, 1, "no_char_info"), charData(*g.lang) {
+    : StoragePanel(parent, g, 1, "no_char_info"), charData(catalogueOf<CharacterData>(*g.lang)) {
   buildGrid(charData.count(), kRise);
 }
 

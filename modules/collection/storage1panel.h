@@ -2,7 +2,7 @@
 // The characters storage: the player's duplicate characters, each with its
 // count, sold from here for three quarters of the character's price.
 
-#include "modules/combat/CharacterData.h"
+#include "modules/combat/characterdata.h"
 #include "modules/collection/storagepanel.h"
 
 namespace kz {
@@ -15,7 +15,7 @@ class Storage1Panel : public StoragePanel {
   // owner joins it with its Storage2Panel through `other`.
   Storage1Panel(engine::Group& parent, Entities& world, Game& game);
 
-  CharacterData charData;
+  const CharacterData& charData;
 
  protected:
   int items() const override { return charData.count(); }

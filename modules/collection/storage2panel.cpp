@@ -9,7 +9,7 @@ constexpr double kRise = 700;  // the lowest position of the grid
 }  // namespace
 
 Storage2Panel::Storage2Panel(engine::Group& parent, Entities& /*world*/, Game& g)
-    : StoragePanel(parent, g, 2, "no_sball_info"), sballData(*g.lang) {
+    : StoragePanel(parent, g, 2, "no_sball_info"), sballData(catalogueOf<ShootballData>(*g.lang)) {
   buildGrid(sballData.count(), kRise);
 }
 

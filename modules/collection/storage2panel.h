@@ -2,7 +2,7 @@
 // The shootballs storage: the player's duplicate shootballs, each with its
 // count, sold from here for three quarters of the shootball's price.
 
-#include "modules/combat/ShootballData.h"
+#include "modules/combat/shootballdata.h"
 #include "modules/collection/storagepanel.h"
 
 namespace kz {
@@ -15,7 +15,7 @@ class Storage2Panel : public StoragePanel {
   // owner joins it with its Storage1Panel through `other`.
   Storage2Panel(engine::Group& parent, Entities& world, Game& game);
 
-  ShootballData sballData;
+  const ShootballData& sballData;
 
  protected:
   int items() const override { return sballData.count(); }

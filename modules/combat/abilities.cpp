@@ -4,7 +4,7 @@
 
 #include "engine/log.h"
 #include "engine/measure.h"
-#include "modules/combat/CharacterData.h"
+#include "modules/combat/characterdata.h"
 #include "modules/combat/character.h"
 #include "modules/combat/emitters.h"
 #include "modules/core/entities.h"
@@ -111,7 +111,7 @@ void Abilities::updateStats() {
     for (int id = 1; id <= 8; ++id) skills->skill(id).updateAbility();
   if (!owner_.isPlayer()) return;
   avgDamage *= owner_.sballData.damageFactor(game_.data.curShootball);
-  CharacterData characters(*game_.lang);
+  const CharacterData& characters = catalogueOf<CharacterData>(*game_.lang);
   int row = game_.data.curCharacter;
   if (characters.gender(row) == "M")
     health.maxHealth *= characters.rarityFactor(row);

@@ -11,7 +11,7 @@
 
 namespace kz {
 
-Fighter::Fighter(Game& g, Entities& w) : game(g), world(w), group(engine::newGroup(*w.group)), sballData(*g.lang) {}
+Fighter::Fighter(Game& g, Entities& w) : game(g), world(w), group(engine::newGroup(*w.group)), sballData(catalogueOf<ShootballData>(*g.lang)) {}
 
 Fighter::~Fighter() = default;
 

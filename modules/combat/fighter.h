@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "modules/combat/ShootballData.h"
+#include "modules/combat/shootballdata.h"
 #include "modules/core/game.h"
 
 namespace kz {
@@ -36,7 +36,7 @@ class Fighter : public Combatant {
   int ballID = 1;
   std::string ballIcon;
   int shootballDir = -1;  // -1 flies up (the player), 1 down (the boss)
-  ShootballData sballData;
+  const ShootballData& sballData;
 
   std::unique_ptr<Character> character;
   std::unique_ptr<Mortality> mortality;

@@ -22,7 +22,7 @@ namespace {
 constexpr int kLaser = 10, kFlame = 13, kRage = 15, kShootballer = 16;
 }
 
-Player::Player(Game& g, Entities& w) : Fighter(g, w), charData(*g.lang) {}
+Player::Player(Game& g, Entities& w) : Fighter(g, w), charData(catalogueOf<CharacterData>(*g.lang)) {}
 
 Player::~Player() = default;
 

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "engine/emitter.h"
-#include "modules/combat/CharacterData.h"
+#include "modules/combat/characterdata.h"
 #include "modules/combat/fighter.h"
 
 namespace kz {
@@ -20,7 +20,7 @@ class Player : public Fighter, public std::enable_shared_from_this<Player> {
   // Builds the player's parts and registers it; called once by the world.
   static std::shared_ptr<Player> create(Game& game, Entities& world);
 
-  CharacterData charData;
+  const CharacterData& charData;
   std::string bodyIcon;
   std::unique_ptr<Skills> skillSet;
   std::unique_ptr<TouchMovement> touchMovement;

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
+#include "art/manifest.h"
 #include "engine/assets.h"
 #include "engine/log.h"
 #include "engine/measure.h"
-#include "modules/combat/CharacterData.h"
-#include "modules/combat/ShootballData.h"
+#include "modules/combat/characterdata.h"
+#include "modules/combat/shootballdata.h"
 #include "modules/core/entities.h"
 #include "modules/core/popup.h"
 #include "modules/core/yesno.h"
@@ -15,7 +16,6 @@
 namespace kz {
 
 namespace {
-constexpr double kThemeRepeatMs = 32500;
 constexpr int kMusicChannel = 1;
 }  // namespace
 
@@ -86,8 +86,8 @@ double Game::getDeltaTime() {
 }
 
 void Game::loopTheme() {
-  engine::audio().play(kMusicChannel, engine::assetPath("audios/theme.mp3").string(), [this] { loopTheme(); });
-  engine::audio().seek(kMusicChannel, kThemeRepeatMs);
+  engine::audio().play(kMusicChannel, engine::assetPath(std::string(art::themePath)).string(), [this] { loopTheme(); });
+  engine::audio().seek(kMusicChannel, art::themeLoopStartMs);
 }
 
 void Game::accelerometer(double gx) {
@@ -124,11 +124,10 @@ void Game::startGame() {
   // The catalogues read their texts from the table, so English comes first.
   setLanguage("en");
   storage = std::make_unique<engine::Storage>(settings.dataDir);
-  CharacterData cData(*lang);
-  ShootballData sData(*lang);
   std::vector<int> skillMaxLevels;
   for (const auto& skill : SkillsData(*this)) skillMaxLevels.push_back(skill.props.maxLevel);
-  database = std::make_unique<Database>(*storage, cData.nameList(), sData.nameList(), std::move(skillMaxLevels));
+  database = std::make_unique<Database>(*storage, catalogueOf<CharacterData>(*lang).nameList(),
+                                        catalogueOf<ShootballData>(*lang).nameList(), std::move(skillMaxLevels));
   data = database->getData();
   sys.onExit([this] { database->saveAtExit(data); });
   setLanguage(data.curLang);
@@ -138,7 +137,7 @@ void Game::startGame() {
 
   entities = std::make_unique<Entities>(*this);
 
-  engine::audio().play(kMusicChannel, engine::assetPath("audios/theme.mp3").string(), [this] { loopTheme(); });
+  engine::audio().play(kMusicChannel, engine::assetPath(std::string(art::themePath)).string(), [this] { loopTheme(); });
   engine::audio().setVolume(kMusicChannel, 1 - data.musicVolume / 100);
 
   engine::ads().init([this](const engine::AdEvent& e) { onAdEvent(e); }, settings.adSdkKey, settings.headless,

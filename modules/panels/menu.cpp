@@ -34,7 +34,7 @@ std::shared_ptr<engine::Text> label(engine::Group& parent, const std::string& te
 
 }  // namespace
 
-Menu::Menu(Entities& w, Game& g) : world(w), game(g), group(engine::newGroup(*w.group)), icons(*g.lang) {
+Menu::Menu(Entities& w, Game& g) : world(w), game(g), group(engine::newGroup(*w.group)), icons(catalogueOf<CharacterData>(*g.lang)) {
   group->name = "mainMenu";
   // The backdrop is opaque and fills the screen: the world behind the title
   // is neither drawn nor decoded while the title is up.

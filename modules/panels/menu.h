@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/display.h"
-#include "modules/combat/CharacterData.h"
+#include "modules/combat/characterdata.h"
 #include "modules/core/stage.h"
 
 namespace kz {
@@ -50,7 +50,7 @@ class Menu {
   std::shared_ptr<engine::Image> marketButton, optionsButton, quitButton, helpButton;
   std::shared_ptr<engine::Image> languageButtonBG, languageFlag1, languageFlag2, languageButton;
   std::shared_ptr<engine::Image> creditsButton;
-  CharacterData icons;
+  const CharacterData& icons;
   DriftingIcon player;
   DriftingBoss boss;
   // Set by the world: lets go of the menu once a button has led elsewhere.

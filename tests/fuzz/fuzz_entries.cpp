@@ -9,8 +9,8 @@
 #include "engine/textfield.h"
 #include "engine/storage.h"
 #include "langs/lang.h"
-#include "modules/combat/CharacterData.h"
-#include "modules/combat/ShootballData.h"
+#include "modules/combat/characterdata.h"
+#include "modules/combat/shootballdata.h"
 #include "modules/core/data.h"
 
 namespace kzfuzz {

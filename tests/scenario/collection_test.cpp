@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "langs/lang.h"
-#include "modules/combat/CharacterData.h"
+#include "modules/combat/characterdata.h"
 #include "scenario/scenario.h"
 
 namespace fs = std::filesystem;

@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "langs/lang.h"
-#include "modules/collection/CharBoxData.h"
-#include "modules/collection/SBallBoxData.h"
 #include "modules/collection/boxes.h"
+#include "modules/combat/items.h"
 
 namespace {
 
@@ -43,40 +42,18 @@ TEST(BoxLineUp, TwelveBoxesInTheMarketsOrder) {
   ::testing::internal::GetCapturedStdout();
 }
 
-TEST(BoxCatalogues, NamesPricesAndWeightsByRowAndRarity) {
-  for (const char* code : {"en", "tr"}) {
-    SCOPED_TRACE(code);
-    const auto& lang = kz::textTable(code);
-    const kz::CharBoxData chars(lang);
-    const kz::SBallBoxData sballs(lang);
-    ASSERT_EQ(chars.nameList().size(), 4u);
-    ASSERT_EQ(sballs.nameList().size(), 4u);
-    EXPECT_EQ(chars.prices(), (std::vector<double>{500, 750, 1000, 1250}));
-    EXPECT_EQ(sballs.prices(), (std::vector<double>{400, 600, 800, 1000}));
-    EXPECT_EQ(chars.name(1), lang["common_character_box"]);
-    EXPECT_EQ(chars.name(4), lang["legendary_character_box"]);
-    EXPECT_EQ(sballs.name(2), lang["rare_shootball_box"]);
-    EXPECT_EQ(sballs.name(3), lang["epic_shootball_box"]);
-  }
-  const kz::CharBoxData chars(kz::textTable("en"));
-  const kz::SBallBoxData sballs(kz::textTable("en"));
+TEST(BoxChances, WeightsByRowAndRarity) {
   const double weights[4][5] = {{1, 100, 5, 1, 0}, {1, 50, 10, 1, 0.25}, {1, 50, 5, 2, 0.5}, {1, 50, 5, 1, 0.75}};
-  const char* words[5] = {"Base", "Common", "Rare", "Epic", "Legendary"};
   for (int row = 1; row <= 4; ++row)
-    for (int position = 1; position <= 5; ++position) {
-      const double want = weights[row - 1][position - 1];
-      EXPECT_EQ(chars.chance(row, position), want) << row << "," << position;
-      EXPECT_EQ(sballs.chance(row, position), want) << row << "," << position;
-      EXPECT_EQ(chars.chance(row, words[position - 1]), want) << row << "," << words[position - 1];
-    }
-  // What is no rarity weighs nothing; a row outside the catalogue reads row 1 (logged).
+    for (int position = 1; position <= 5; ++position)
+      EXPECT_EQ(kz::boxChance(row, position), weights[row - 1][position - 1]) << row << "," << position;
+  // What is no rarity weighs nothing; a row outside the boxes reads row 1 (logged).
   ::testing::internal::CaptureStdout();
-  EXPECT_EQ(chars.chance(2, 0), 0);
-  EXPECT_EQ(chars.chance(2, 6), 0);
-  EXPECT_EQ(chars.chance(2, "Mythic"), 0);
-  EXPECT_EQ(chars.chance(2, "base"), 0);
-  EXPECT_EQ(chars.chance(9, "Common"), 100);
-  EXPECT_EQ(sballs.price(0), 400);
+  EXPECT_EQ(kz::boxChance(2, 0), 0);
+  EXPECT_EQ(kz::boxChance(2, 6), 0);
+  EXPECT_EQ(kz::boxChance(2, kz::rarityPosition("Mythic")), 0);
+  EXPECT_EQ(kz::boxChance(2, kz::rarityPosition("base")), 0);
+  EXPECT_EQ(kz::boxChance(9, kz::rarityPosition("Common")), 100);
   ::testing::internal::GetCapturedStdout();
 }
 

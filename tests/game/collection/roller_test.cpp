@@ -6,6 +6,7 @@
 #include <map>
 
 #include "game/game_fixture.h"
+#include "modules/collection/boxes.h"
 #include "modules/collection/roller.h"
 
 namespace {
@@ -41,11 +42,11 @@ class RollerTest : public GameFixture {
 
   static kz::Prize character(int row) {
     kz::CharacterData data(kz::textTable("en"));
-    return {row, data.name(row), data.iconPath(row), data.rarity(row), "char", "char", 1};
+    return {row, data.name(row), data.iconPath(row), data.rarity(row), "char", 1};
   }
   static kz::Prize shootball(int position) {
     kz::ShootballData data(kz::textTable("en"));
-    return {43 + position, data.name(position), data.imagePath(position), data.rarity(position), "sball", "sball", 1};
+    return {43 + position, data.name(position), data.imagePath(position), data.rarity(position), "sball", 1};
   }
   // Opens the box as a purchase does, with `prize` as its draw.
   void openRigged(const std::string& type, int id, const kz::Prize& prize) {

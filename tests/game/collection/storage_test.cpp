@@ -19,7 +19,7 @@ TEST(Collection, MarketPricesFollowRarityAndTier) {
   const std::map<std::string, double> characterPrices{
       {"Common", 421}, {"Rare", 6750}, {"Epic", 34170}, {"Legendary", 108000}};
   for (int row = 3; row <= characters.count(); ++row)
-    EXPECT_EQ(kz::characterPrice(characters.rarity(row)), characterPrices.at(characters.rarity(row))) << row;
+    EXPECT_EQ(kz::characterPrice(characters, row), characterPrices.at(characters.rarity(row))) << row;
   EXPECT_EQ(characters.count() - 2, 41);
 
   const kz::ShootballData shootballs(kz::textTable("en"));
@@ -29,16 +29,14 @@ TEST(Collection, MarketPricesFollowRarityAndTier) {
       {"Kırdat", 43740}, {"Popmil", 43740}, {"Zeyta", 138240}, {"Flacko", 165888}};
   ASSERT_EQ(shootballs.count() - 1, int(shootballPrices.size()));
   for (int row = 2; row <= shootballs.count(); ++row)
-    EXPECT_EQ(kz::shootballPrice(shootballs.rarity(row), shootballs.tier(row)),
-              shootballPrices.at(shootballs.name(row)))
-        << shootballs.name(row);
+    EXPECT_EQ(kz::shootballPrice(shootballs, row), shootballPrices.at(shootballs.name(row))) << shootballs.name(row);
 
-  EXPECT_EQ(kz::characterPrice("Base"), 66667);
-  EXPECT_EQ(kz::shootballPrice("Base", "I"), 66667);
-  EXPECT_DOUBLE_EQ(kz::salePayment(kz::characterPrice("Rare")), 5062.5);
-  EXPECT_DOUBLE_EQ(kz::salePayment(kz::characterPrice("Epic")), 25627.5);
-  EXPECT_DOUBLE_EQ(kz::salePayment(kz::characterPrice("Legendary")), 81000);
-  EXPECT_DOUBLE_EQ(kz::salePayment(kz::shootballPrice("Common", "I")), 162);
+  EXPECT_EQ(kz::characterPrice(characters, 1), 66667);  // Base
+  EXPECT_EQ(kz::shootballPrice(shootballs, 1), 66667);  // Base, tier I
+  EXPECT_DOUBLE_EQ(kz::salePayment(kz::characterPrice(characters, 12)), 5062.5);  // Rare
+  EXPECT_DOUBLE_EQ(kz::salePayment(kz::characterPrice(characters, 26)), 25627.5);  // Epic
+  EXPECT_DOUBLE_EQ(kz::salePayment(kz::characterPrice(characters, 40)), 81000);  // Legendary
+  EXPECT_DOUBLE_EQ(kz::salePayment(kz::shootballPrice(shootballs, 2)), 162);  // Common, tier I
 }
 
 // A pair of storage panels as an owner builds them, updated every frame.

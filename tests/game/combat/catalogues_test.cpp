@@ -5,8 +5,8 @@
 #include <sstream>
 #include <string>
 
-#include "modules/combat/CharacterData.h"
-#include "modules/combat/ShootballData.h"
+#include "modules/combat/characterdata.h"
+#include "modules/combat/shootballdata.h"
 #include "modules/core/data.h"
 
 namespace kz {

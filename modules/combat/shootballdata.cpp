@@ -1,9 +1,6 @@
-#include "modules/combat/ShootballData.h"
+#include "modules/combat/shootballdata.h"
 
 #include <iterator>
-
-#include "engine/log.h"
-#include "modules/combat/CharacterData.h"
 
 namespace kz {
 namespace {
@@ -68,46 +65,21 @@ std::string bonusText(const TextTable& lang, const Row& row) {
 
 }  // namespace
 
-double tierAddition(std::string_view tier) {
-  if (tier == "I") return 0.2;
-  if (tier == "II") return 0.4;
-  if (tier == "III") return 0.6;
-  if (tier == "IV") return 0.8;
-  if (tier == "V") return 1;
-  engine::logOnce("ERROR: unknown shootball tier \"" + std::string(tier) + "\"; adding nothing");
-  return 0;
-}
-
-ShootballData::ShootballData(const TextTable& lang) {
+ShootballData::ShootballData(const TextTable& lang) : ItemCatalogue(ItemKind::Shootball) {
   for (const Row& row : kRows) {
-    nameList_.emplace_back(row.name);
     tierList_.emplace_back(row.tier);
-    rarityList_.emplace_back(row.rarity);
     colorList_.push_back(row.color);
-    bonusList_.push_back(bonusText(lang, row));
+    addRow(row.name, row.rarity, bonusText(lang, row));
   }
 }
 
-std::size_t ShootballData::indexOf(int row) const {
-  if (row >= 1 && row <= count()) return std::size_t(row - 1);
-  engine::logOnce("ERROR: no shootball in row " + std::to_string(row) + "; using row 1");
-  return 0;
-}
-
-const std::string& ShootballData::name(int row) const { return nameList_[indexOf(row)]; }
 const std::string& ShootballData::tier(int row) const { return tierList_[indexOf(row)]; }
-const std::string& ShootballData::rarity(int row) const { return rarityList_[indexOf(row)]; }
 const engine::Color& ShootballData::color(int row) const { return colorList_[indexOf(row)]; }
-const std::string& ShootballData::bonus(int row) const { return bonusList_[indexOf(row)]; }
-double ShootballData::damageFactor(int row) const { return rarityFactor(rarity(row)) + tierAddition(tier(row)); }
+double ShootballData::damageFactor(int row) const {
+  return rarityOf(rarity(row)).factor + tierOf(tier(row)).damageAddition;
+}
 std::string ShootballData::imagePath(int row) const {
   return "images/Shootballs/Shootball_" + std::to_string(indexOf(row) + 1) + ".png";
-}
-
-int ShootballData::rowOf(std::string_view name) const {
-  for (int row = 1; row <= count(); ++row)
-    if (nameList_[std::size_t(row - 1)] == name) return row;
-  return 0;
 }
 
 }  // namespace kz

@@ -1,7 +1,0 @@
-#include "modules/collection/CharBoxData.h"
-
-namespace kz {
-
-CharBoxData::CharBoxData(const TextTable& lang) : BoxCatalogue(lang, "char") {}
-
-}  // namespace kz

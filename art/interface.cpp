@@ -522,9 +522,11 @@ void drawUpgrade(cairo_t* cr, double w, double h) {
   symbolFill(cr, 50);
 }
 
+// A light parchment plate: the points line on it is dark red at 0 points and
+// dark green otherwise, and both must read at a glance.
 void drawUpgradePoint(cairo_t* cr, double w, double h) {
   roundedRect(cr, 6, 10, w - 12, h - 20, (h - 20) / 2);
-  verticalGradient(cr, 10, h - 10, hex(0x3a2f80), hex(0x1c1648));
+  verticalGradient(cr, 10, h - 10, hex(0xfffaf0), hex(0xf6ead0));
   cairo_new_path(cr);
   roundedRect(cr, 6, 10, w - 12, h - 20, (h - 20) / 2);
   goldTrim(cr, 6);

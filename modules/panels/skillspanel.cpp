@@ -260,9 +260,9 @@ void SkillsPanel::buildUpgradePanel(Node& n, SkillRecord& r) {
   u.nameText->setFillColor(1, 0.2, 0);
   u.nameText->setFitWidth(u.image->width() - 2 * kPlatePadding);
   u.nameText->name = "upgradeName" + std::to_string(r.id);
-  u.levelText = engine::newText(*u.group, "", -110, -15, 50);
+  u.levelText = engine::newText(*u.group, "", 0, -15, 50);
   u.levelText->name = "upgradeLevel" + std::to_string(r.id);
-  u.costText = engine::newText(*u.group, "", -110, 65, 50);
+  u.costText = engine::newText(*u.group, "", 0, 65, 50);
   u.costText->name = "upgradeCost" + std::to_string(r.id);
   u.button = placedImage(*u.group, "images/upgrade.png", 145, 25, 1);
   u.button->name = "upgradeButton" + std::to_string(r.id);
@@ -374,9 +374,14 @@ void SkillsPanel::refreshUpgradePanel(Node& n, SkillRecord& r) {
   u.costText->fill = colour;
   u.levelText->fill = colour;
   u.button->isVisible = !evolved && !atMax;
-  const double linesX = u.button->isVisible ? -110 : 0;
-  u.levelText->x = linesX;
-  u.costText->x = linesX;
+  // The level and cost lines share the room between the frame and the
+  // button, or the whole window when there is no button.
+  const double left = -u.image->width() / 2 + kPlatePadding;
+  const double right = u.button->isVisible ? u.button->x - u.button->width() / 2 - kPlateGap : -left;
+  for (engine::Text* line : {u.levelText.get(), u.costText.get()}) {
+    line->x = (left + right) / 2;
+    line->setFitWidth(right - left);
+  }
 }
 
 void SkillsPanel::refreshNode(Node& n, SkillRecord& r) {

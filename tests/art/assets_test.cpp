@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -130,6 +131,32 @@ TEST(ArtAssets, SpritesKeepClearOfTheirFrameEdges) {
     ASSERT_TRUE(surface) << IMG_GetError();
     for (int frame = 0; frame < asset.frameCount; ++frame) {
       EXPECT_LE(edgeAlpha(*surface, asset, frame), 24) << "frame " << frame + 1;
+    }
+  }
+  IMG_Quit();
+}
+
+// The skills sheet's points line is dark red (0.6, 0, 0) at 0 points and dark
+// green (0, 0.6, 0) otherwise: both read on the plate behind it, at 3:1 or more.
+TEST(ArtAssets, UpgradePointsPlateLetsBothColoursOfItsLineRead) {
+  ASSERT_NE(IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG, 0) << IMG_GetError();
+  Surface plate = loadRgba(assetPath("images/upgrade_point.png"));
+  ASSERT_TRUE(plate) << IMG_GetError();
+  auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+  auto luminance = [&](double r, double g, double b) {
+    return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+  };
+  auto contrast = [](double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); };
+  const double red = luminance(0.6, 0, 0), green = luminance(0, 0.6, 0);
+  // Behind the text: the plate's middle, between its stars, top to bottom.
+  const auto* pixels = static_cast<const std::uint8_t*>(plate->pixels);
+  for (int y = 24; y < plate->h - 24; y += 4) {
+    for (int x = plate->w / 4; x < 3 * plate->w / 4; x += 8) {
+      const std::uint8_t* p = pixels + y * plate->pitch + 4 * x;
+      ASSERT_EQ(p[3], 255) << x << "," << y;
+      const double behind = luminance(p[0] / 255.0, p[1] / 255.0, p[2] / 255.0);
+      EXPECT_GE(contrast(behind, red), 3.0) << x << "," << y;
+      EXPECT_GE(contrast(behind, green), 3.0) << x << "," << y;
     }
   }
   IMG_Quit();

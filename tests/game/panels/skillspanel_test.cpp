@@ -196,7 +196,7 @@ TEST_F(SkillsPanelTest, TheUpgradeWindowShowsCostMaxOrEvolved) {
     EXPECT_TRUE(sameColour(u.costText->fill, c.colour[0], c.colour[1], c.colour[2]));
     EXPECT_TRUE(sameColour(u.levelText->fill, c.colour[0], c.colour[1], c.colour[2]));
     EXPECT_EQ(u.button->isVisible, c.button);
-    EXPECT_DOUBLE_EQ(u.costText->x, c.button ? -110 : 0) << "centred when there is no button";
+    EXPECT_EQ(u.costText->x == 0, !c.button) << "left of the button, or centred when there is none";
     sheet().panel.selected = nullptr;
     frames(1);
     EXPECT_EQ(sheet().node(c.id).levelText->text(), c.badge);
@@ -386,3 +386,38 @@ TEST_F(SkillsPanelTest, TheTutorialArrowLeadsFromTheProfileButtonToSkill1sUpgrad
 }
 
 }  // namespace
+
+// In either language, every upgrade window's level and cost lines stand
+// inside its frame and clear of its button.
+TEST_F(SkillsPanelTest, UpgradeLinesKeepInsideTheirWindow) {
+  for (const char* lang : {"en", "tr"}) {
+    SCOPED_TRACE(lang);
+    game->setLanguage(lang);
+    putStage(Stage::mainmenu);  // a hub built afresh, in the language
+    frames(2);
+    putStage(Stage::panel);
+    frames(20);
+    open();
+    for (int id = 1; id <= 16; ++id) {
+      SCOPED_TRACE("skill " + std::to_string(id));
+      if (id == 9) {
+        tap("pageRight");
+        frames(8);
+      }
+      tap("skillNode" + std::to_string(id));
+      frames(1);
+      const auto& u = sheet().node(id).upgradePanel;
+      const engine::Bounds window = u.image->contentBounds(), button = u.button->contentBounds();
+      for (const auto* line : {u.levelText.get(), u.costText.get()}) {
+        // The ink in content units: the window is not scaled or turned.
+        const double shift = line->contentBounds().xMin - line->localBounds().xMin;
+        const engine::Bounds ink = line->inkBounds();
+        SCOPED_TRACE(line->text());
+        EXPECT_GE(ink.xMin + shift - window.xMin, 25) << "clear of the frame";
+        EXPECT_LE(ink.xMax + shift, u.button->isVisible ? button.xMin : window.xMax - 25) << "clear of the button";
+      }
+      tap("skillNode" + std::to_string(id));  // deselects
+      frames(1);
+    }
+  }
+}

@@ -84,8 +84,12 @@ std::shared_ptr<engine::Sprite> newSideFlame(engine::Group& parent, const engine
 
 ItemCard newShootballCard(engine::Group& parent, const ShootballData& data, int row, RarityGreen green) {
   ItemCard card = newCard(parent, data.rarity(row), green);
-  auto bar = engine::newRect(*card.group, 0, 0, kBarWidth, kBarHeight);
+  // The black bar the flame burns on, rounded and rimmed as a slot of the
+  // card rather than a hole in it.
+  auto bar = engine::newRoundedRect(*card.group, 0, 0, kBarWidth, kBarHeight, kBarHeight / 2);
   bar->fill = engine::kBlack;
+  bar->setStrokeColor(1, 1, 1, 0.25);
+  bar->strokeWidth = 3;
   card.flameColor = data.color(row);
   card.flame = newSideFlame(*card.group, card.flameColor);
   card.flame->setScale(kFlameScale);

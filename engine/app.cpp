@@ -313,6 +313,7 @@ class App {
   void drawWindow();
   // The window's drawing size in pixels.
   void drawingSize(int& width, int& height) const { window_.drawingSize(width, height); }
+  FrameCounts drawnCounts() { return window_.renderer().counts(); }
 
  private:
   // Builds the game (and opens the window); false when there is no window.
@@ -949,6 +950,7 @@ void runBenchFrames(int frames, std::function<void(int frame)> step, std::functi
     double drawStart = emscripten_get_now();
     screenBenchApp->drawWindow();
     run->times.drawMs.push_back(emscripten_get_now() - drawStart);
+    run->times.counts.push_back(screenBenchApp->drawnCounts());
     return true;
   });
 #else
@@ -971,6 +973,9 @@ void runBenchFrames(int frames, std::function<void(int frame)> step, std::functi
     double drawStart = threadCpuMs();
     screenBenchApp ? screenBenchApp->drawWindow() : void(drawOffscreen());
     times.drawMs.push_back(threadCpuMs() - drawStart);
+    times.counts.push_back(screenBenchApp         ? screenBenchApp->drawnCounts()
+                           : offscreen().renderer ? offscreen().renderer->counts()
+                                                  : FrameCounts{});
   }
   done(times);
 #endif

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/display.h"
+#include "engine/renderer.h"
 #include "engine/storage.h"
 
 namespace engine {
@@ -97,6 +98,7 @@ struct BenchTimes {
   int width = 0, height = 0;  // the picture drawn, in pixels
   std::vector<double> drawMs;
   std::vector<double> frameMs;  // empty where nothing paces the frames
+  std::vector<FrameCounts> counts;  // what each frame asked of the renderer
 };
 
 // Runs `frames` frames of a benchmark: `step(i)` does frame i's work, then the

@@ -16,6 +16,15 @@ struct DrawState {
   double alpha = 1;  // opacity multiplied down the tree
 };
 
+// What a frame asked of the GPU: the draw calls, the pixels shaded (each
+// time a drawing covers one) and the textures made for it.
+struct FrameCounts {
+  size_t drawCalls = 0;
+  double fragments = 0;
+  size_t texturesMade = 0;
+  double pixels = 0;  // of the picture drawn
+};
+
 struct Vertex {
   float x, y;        // content coordinates
   Color color;       // straight alpha

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/coverage.h"
+
 namespace engine {
 
 namespace {
@@ -25,16 +27,14 @@ constexpr float kInvisible = 1.5f / 255;
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* canvas) : renderer_(renderer) {
   SDL_RendererInfo info;
-  software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
-  if (software_ && canvas && canvas->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(canvas))
+  const bool software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+  if (software && canvas && canvas->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(canvas))
     canvas_ = canvas;
+  else
+    atlas_ = std::make_unique<TextureAtlas>(renderer);
 }
 
-SdlRenderer::~SdlRenderer() {
-  for (auto& [id, t] : textures_) SDL_DestroyTexture(t.texture);
-  for (auto& [key, t] : transformed_)
-    if (t.texture) SDL_DestroyTexture(t.texture);
-}
+SdlRenderer::~SdlRenderer() = default;
 
 size_t SdlRenderer::TransformKeyHash::operator()(const TransformKey& k) const {
   size_t h = std::hash<uint64_t>()(k.bitmap);
@@ -49,26 +49,16 @@ const SdlRenderer::Made* SdlRenderer::madeFor(const Bitmap& bitmap, const Source
     it->second.lastFrame = frame_;
     return &it->second;
   }
-  Made made;
-  if (canvas_) {
-    made = canvasMade(bitmap, src, w, h, angle, flipY, tint);
-    if (made.picture.pixels.empty()) return nullptr;
-    // A big picture shown whole (a backdrop, a sheet of paper) is kept as
-    // the copy made of it; should another size be wanted, it is decoded anew.
-    constexpr size_t kBigPixels = 512 * 512;
-    const SourceRect whole = bitmap.whole();
-    if (src.x == whole.x && src.y == whole.y && src.w == whole.w && src.h == whole.h &&
-        size_t(whole.w) * size_t(whole.h) > kBigPixels) {
-      bitmap.releasePixels();
-      made.standsForPicture = true;
-    }
-  } else {
-    double rad = angle * M_PI / 180;
-    double cs = std::abs(std::cos(rad)), sn = std::abs(std::sin(rad));
-    made.w = std::max(1, int(std::ceil(w * cs + h * sn)));
-    made.h = std::max(1, int(std::ceil(w * sn + h * cs)));
-    made.texture = makeTexture(bitmap, src, w, h, angle, flipY, tint, made.w, made.h);
-    if (!made.texture) return nullptr;
+  Made made = canvasMade(bitmap, src, w, h, angle, flipY, tint);
+  if (made.picture.pixels.empty()) return nullptr;
+  // A big picture shown whole (a backdrop, a sheet of paper) is kept as
+  // the copy made of it; should another size be wanted, it is decoded anew.
+  constexpr size_t kBigPixels = 512 * 512;
+  const SourceRect whole = bitmap.whole();
+  if (src.x == whole.x && src.y == whole.y && src.w == whole.w && src.h == whole.h &&
+      size_t(whole.w) * size_t(whole.h) > kBigPixels) {
+    bitmap.releasePixels();
+    made.standsForPicture = true;
   }
   made.lastFrame = frame_;
   transformedPixels_ += made.budgetedPixels();
@@ -111,32 +101,6 @@ SdlRenderer::Made SdlRenderer::canvasMade(const Bitmap& bitmap, const SourceRect
   return made;
 }
 
-SDL_Texture* SdlRenderer::makeTexture(const Bitmap& bitmap, const SourceRect& src, int w, int h, int angle,
-                                      bool flipY, Uint32 tint, int outW, int outH) {
-  // Made from the part of the picture it shows, uploaded for the moment:
-  // the whole picture never has to stay in a texture beside the bitmap.
-  SDL_Texture* source = partTexture(bitmap, src);
-  if (!source) return nullptr;
-  SDL_Texture* target =
-      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, outW, outH);
-  if (!target) {
-    SDL_DestroyTexture(source);
-    return nullptr;
-  }
-  SDL_SetTextureBlendMode(target, SDL_BLENDMODE_BLEND);
-  SDL_SetRenderTarget(renderer_, target);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-  SDL_RenderClear(renderer_);
-  SDL_SetTextureColorMod(source, Uint8(tint >> 16), Uint8(tint >> 8), Uint8(tint));
-  SDL_SetTextureAlphaMod(source, 255);
-  SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
-  SDL_FRect d{float(outW - w) / 2, float(outH - h) / 2, float(w), float(h)};
-  SDL_RenderCopyExF(renderer_, source, nullptr, &d, angle, nullptr, flipY ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
-  SDL_SetRenderTarget(renderer_, nullptr);
-  SDL_DestroyTexture(source);
-  return target;
-}
-
 MadePicture SdlRenderer::makeCanvasPicture(const Bitmap& bitmap, const SourceRect& src, const MakeSpec& spec) {
   SDL_Surface* whole = bitmap.surface();
   if (!whole) return {};
@@ -153,15 +117,6 @@ MadePicture SdlRenderer::makeCanvasPicture(const Bitmap& bitmap, const SourceRec
 }
 
 void SdlRenderer::drawMade(const Made& made, float x, float y, Modulate modulate, BlendMode blend) {
-  if (made.texture) {
-    SDL_SetTextureColorMod(made.texture, modulate.r, modulate.g, modulate.b);
-    SDL_SetTextureAlphaMod(made.texture, modulate.a);
-    SDL_SetTextureBlendMode(made.texture, sdlBlend(blend));
-    SDL_FRect at{x, y, float(made.w), float(made.h)};
-    SDL_RenderCopyF(renderer_, made.texture, nullptr, &at);
-    sdlPending_ = true;
-    return;
-  }
   syncCanvas();
   const PixelRect clip = canvasClip();
   const Canvas canvas = canvasPixels();
@@ -185,20 +140,6 @@ void SdlRenderer::syncCanvas() {
   sdlPending_ = false;
 }
 
-SDL_Texture* SdlRenderer::partTexture(const Bitmap& bitmap, const SourceRect& src) {
-  SDL_Surface* whole = bitmap.surface();
-  if (!whole) return nullptr;
-  const int x = std::clamp(src.x, 0, whole->w - 1), y = std::clamp(src.y, 0, whole->h - 1);
-  const int w = std::clamp(src.w, 1, whole->w - x), h = std::clamp(src.h, 1, whole->h - y);
-  auto* pixels = static_cast<Uint8*>(whole->pixels) + y * whole->pitch + x * whole->format->BytesPerPixel;
-  SDL_Surface* part = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, whole->format->BitsPerPixel, whole->pitch,
-                                                         whole->format->format);
-  if (!part) return nullptr;
-  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, part);
-  SDL_FreeSurface(part);
-  return texture;
-}
-
 void SdlRenderer::setView(double pixelsPerUnit, double x, double y) {
   view_ = Affine::fromTRS(x, y, 0, pixelsPerUnit, pixelsPerUnit);
 }
@@ -211,34 +152,38 @@ double SdlRenderer::pixelSize() const {
 
 void SdlRenderer::drawFrame(const Group& root, Color clearColor) {
   ++frame_;
-  drawCalls_ = 0;
+  counts_ = {};
+  const size_t madeBefore = atlas_ ? atlas_->texturesMade() : 0;
+  int w = 0, h = 0, logicalW = 0, logicalH = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  SDL_RenderGetLogicalSize(renderer_, &logicalW, &logicalH);
+  counts_.pixels = double(w) * double(h);
+  const double scale = 1 / pixelSize();
+  pixelsPerUnit2_ = scale * scale;
+  shown_ = logicalW > 0 ? Bounds{0, 0, double(logicalW), double(logicalH)} : Bounds{0, 0, double(w), double(h)};
   clips_.clear();
+  clipIds_.clear();
+  frameClips_.clear();
+  drawings_.clear();
+  sorter_.clear();
+  lastTexture_ = nullptr;
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, byte(clearColor.r), byte(clearColor.g), byte(clearColor.b), 255);
   SDL_RenderClear(renderer_);
   sdlPending_ = true;
   DrawState state{view_ * root.localTransform(), std::clamp(root.alpha, 0.0, 1.0)};
   if (root.isVisible && root.alpha > 0) root.draw(*this, state);
-  flushBatch();
+  if (canvas_)
+    flushBatch();
+  else
+    drawRuns();
   syncCanvas();
+  if (atlas_) counts_.texturesMade = atlas_->texturesMade() - madeBefore;
   if (frame_ % 60 == 0) evictUnused();
 }
 
-SDL_Texture* SdlRenderer::textureFor(const Bitmap& bitmap) {
-  auto it = textures_.find(bitmap.id());
-  if (it != textures_.end()) {
-    it->second.lastFrame = frame_;
-    return it->second.texture;
-  }
-  if (!bitmap.surface()) return nullptr;
-  SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, bitmap.surface());
-  if (!t) return nullptr;
-  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  textures_.emplace(bitmap.id(), CachedTexture{t, frame_});
-  // The texture holds the picture now; the software renderer still cuts
-  // turned and scaled copies from the pixels.
-  if (!software_) bitmap.releasePixels();
-  return t;
+void SdlRenderer::countCovered(std::span<const Vec2> convex) {
+  counts_.fragments += areaInside(convex, clips_.empty() ? shown_ : clips_.back().clippedTo(shown_)) * pixelsPerUnit2_;
 }
 
 void SdlRenderer::trimTransformed() {
@@ -256,29 +201,18 @@ void SdlRenderer::trimTransformed() {
     pixels -= t.budgetedPixels();
     drop.push_back(*key);
   }
-  for (auto& key : drop) {
-    auto it = transformed_.find(key);
-    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-    transformed_.erase(it);
-  }
+  for (auto& key : drop) transformed_.erase(key);
   transformedPixels_ = pixels;
 }
 
 void SdlRenderer::evictUnused() {
-  // Texts that changed and pictures no longer loaded leave their textures
+  // Texts that changed and pictures no longer shown leave their pieces
   // behind; let go of what has not been drawn for two seconds.
-  for (auto it = textures_.begin(); it != textures_.end();) {
-    if (frame_ - it->second.lastFrame > 120) {
-      SDL_DestroyTexture(it->second.texture);
-      it = textures_.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  constexpr uint64_t kUnusedFrames = 120;
+  if (atlas_) atlas_->evictOlderThan(frame_, kUnusedFrames);
   for (auto it = transformed_.begin(); it != transformed_.end();) {
-    if (frame_ - it->second.lastFrame > 120) {
+    if (frame_ - it->second.lastFrame > kUnusedFrames) {
       transformedPixels_ -= it->second.budgetedPixels();
-      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
       it = transformed_.erase(it);
     } else {
       ++it;
@@ -289,88 +223,136 @@ void SdlRenderer::evictUnused() {
 void SdlRenderer::image(const Bitmap& bitmap, const SourceRect& source, const Affine& m, const Bounds& local,
                         Color tint, BlendMode blend) {
   if (tint.a <= kInvisible || local.empty() || source.w <= 0 || source.h <= 0 || clippedAway()) return;
-  double sx = m.scaleX(), sy = m.scaleY();
-  double det = m.a * m.d - m.b * m.c;
-  bool flipY = det < 0;
-  if (sx <= 0 || sy <= 0) return;
+  if (m.scaleX() <= 0 || m.scaleY() <= 0) return;
   const double perUnit = view_.scaleX();
-  bitmap.noteShown(local.width() * sx / perUnit * bitmap.width() / source.w,
-                   local.height() * sy / perUnit * bitmap.height() / source.h);
+  bitmap.noteShown(local.width() * m.scaleX() / perUnit * bitmap.width() / source.w,
+                   local.height() * m.scaleY() / perUnit * bitmap.height() / source.h);
+  if (canvas_)
+    canvasImage(bitmap, source, m, local, tint, blend);
+  else
+    atlasImage(bitmap, source, m, local, tint, blend);
+}
+
+void SdlRenderer::atlasImage(const Bitmap& bitmap, const SourceRect& source, const Affine& m, const Bounds& local,
+                             Color tint, BlendMode blend) {
+  const Piece* piece = atlas_->pieceFor(bitmap, source, frame_);
+  if (!piece) return;
+  // Only the part the piece holds is drawn: its transparent border is not.
+  const SourceRect& held = piece->held;
+  const int x0 = std::max(source.x, held.x), y0 = std::max(source.y, held.y);
+  const int x1 = std::min(source.x + source.w, held.x + held.w), y1 = std::min(source.y + source.h, held.y + held.h);
+  if (x1 <= x0 || y1 <= y0) return;
+  auto localX = [&](int x) { return local.xMin + local.width() * (x - source.x) / source.w; };
+  auto localY = [&](int y) { return local.yMin + local.height() * (y - source.y) / source.h; };
+  auto u = [&](int x) { return float(piece->atX + x - held.x) / float(piece->textureWidth); };
+  auto v = [&](int y) { return float(piece->atY + y - held.y) / float(piece->textureHeight); };
+  const Corner corners[4] = {{m.apply(localX(x0), localY(y0)), u(x0), v(y0)},
+                             {m.apply(localX(x1), localY(y0)), u(x1), v(y0)},
+                             {m.apply(localX(x1), localY(y1)), u(x1), v(y1)},
+                             {m.apply(localX(x0), localY(y1)), u(x0), v(y1)}};
+  const bool solid = blend == BlendMode::normal && piece->opaque && byte(tint.a) == 255;
+  queueQuad(*piece, solid ? SDL_BLENDMODE_NONE : sdlBlend(blend), corners, tint);
+}
+
+void SdlRenderer::canvasImage(const Bitmap& bitmap, const SourceRect& source, const Affine& m, const Bounds& local,
+                              Color tint, BlendMode blend) {
+  const double sx = m.scaleX(), sy = m.scaleY();
+  const bool flipY = m.a * m.d - m.b * m.c < 0;
   flushBatch();
-  double angle = m.rotationDegrees();
-  SDL_FRect dst{float(m.tx + local.xMin * sx), float(m.ty + local.yMin * sy), float(local.width() * sx),
-                float(local.height() * sy)};
-  SDL_FPoint centre{float(-local.xMin * sx), float(-local.yMin * sy)};
-  if (flipY) {
-    dst.y = float(m.ty - local.yMax * sy);
-    centre.y = float(local.yMax * sy);
-  }
-  SDL_Rect src{source.x, source.y, source.w, source.h};
-  if (software_) {
-    int w = int(std::lround(dst.w)), h = int(std::lround(dst.h));
-    // Turns in steps of 3°: a spinning picture needs 120 made pictures, not 360.
-    constexpr int kTurnStep = 3;
-    int turn = int(std::lround(angle / kTurnStep)) * kTurnStep % 360;
-    if (turn < 0) turn += 360;
-    // The tint is baked in too: blending with a colour change is the slowest path there is.
-    // In steps of 1/16, so a fading flash needs a handful of made pictures.
-    auto step = [](float c) { return Uint32(std::min(255, int(std::lround(c * 16)) * 16)); };
-    Uint32 rgb = step(tint.r) << 16 | step(tint.g) << 8 | step(tint.b);
-    // On a canvas every picture is blended from a made copy.
-    bool plain = !canvas_ && turn == 0 && !flipY && w == source.w && h == source.h && rgb == 0xFFFFFF;
-    const Made* made = plain ? nullptr : madeFor(bitmap, source, w, h, turn, flipY, rgb);
-    if (made) {
-      // Centred where the turned picture's centre falls.
-      Vec2 c = m.apply((local.xMin + local.xMax) / 2, (local.yMin + local.yMax) / 2);
-      drawMade(*made, float(c.x - made->w / 2.0), float(c.y - made->h / 2.0), Modulate{255, 255, 255, byte(tint.a)},
-               blend);
-      ++drawCalls_;
-      return;
-    }
-    if (canvas_) return;
-  }
-  SDL_Texture* tex = textureFor(bitmap);
-  if (!tex) return;
-  SDL_SetTextureColorMod(tex, byte(tint.r), byte(tint.g), byte(tint.b));
-  SDL_SetTextureAlphaMod(tex, byte(tint.a));
-  SDL_SetTextureBlendMode(tex, sdlBlend(blend));
-  SDL_RenderCopyExF(renderer_, tex, &src, &dst, angle, &centre, flipY ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
-  sdlPending_ = true;
-  ++drawCalls_;
+  const int w = int(std::lround(local.width() * sx)), h = int(std::lround(local.height() * sy));
+  // Turns in steps of 3°: a spinning picture needs 120 made pictures, not 360.
+  constexpr int kTurnStep = 3;
+  int turn = int(std::lround(m.rotationDegrees() / kTurnStep)) * kTurnStep % 360;
+  if (turn < 0) turn += 360;
+  // The tint is baked in too: blending with a colour change is the slowest path there is.
+  // In steps of 1/16, so a fading flash needs a handful of made pictures.
+  auto step = [](float c) { return Uint32(std::min(255, int(std::lround(c * 16)) * 16)); };
+  const Uint32 rgb = step(tint.r) << 16 | step(tint.g) << 8 | step(tint.b);
+  const Made* made = madeFor(bitmap, source, w, h, turn, flipY, rgb);
+  if (!made) return;
+  // Centred where the turned picture's centre falls.
+  const Vec2 c = m.apply((local.xMin + local.xMax) / 2, (local.yMin + local.yMax) / 2);
+  const float x = float(c.x - made->w / 2.0), y = float(c.y - made->h / 2.0);
+  const Vec2 box[4] = {{x, y}, {x + made->w, y}, {x + made->w, y + made->h}, {x, y + made->h}};
+  countCovered(box);
+  drawMade(*made, x, y, Modulate{255, 255, 255, byte(tint.a)}, blend);
+  ++counts_.drawCalls;
+}
+
+void SdlRenderer::queueVertex(float x, float y, Color color, float u, float v) {
+  batchXY_.push_back(x);
+  batchXY_.push_back(y);
+  SDL_Color c{byte(color.r), byte(color.g), byte(color.b), byte(color.a)};
+  int packed;
+  static_assert(sizeof(SDL_Color) == sizeof(int));
+  std::memcpy(&packed, &c, sizeof c);
+  batchColor_.push_back(packed);
+  batchUV_.push_back(u);
+  batchUV_.push_back(v);
+  ++batchCount_;
+}
+
+void SdlRenderer::queueQuad(const Piece& piece, int mode, const Corner (&q)[4], Color color) {
+  const size_t first = batchCount_;
+  for (int i : {0, 1, 2, 0, 2, 3}) queueVertex(float(q[i].at.x), float(q[i].at.y), color, q[i].u, q[i].v);
+  const Vec2 outline[4] = {q[0].at, q[1].at, q[2].at, q[3].at};
+  countCovered(outline);
+  queueDrawing(piece.texture, mode, first);
+}
+
+void SdlRenderer::queueDrawing(SDL_Texture* texture, int mode, size_t first) {
+  Bounds box;
+  for (size_t i = first; i < batchCount_; ++i) box.include(batchXY_[2 * i], batchXY_[2 * i + 1]);
+  drawings_.push_back({first, batchCount_ - first});
+  sorter_.add({texture, mode, clipIds_.empty() ? -1 : clipIds_.back()}, box);
+  lastTexture_ = texture;
 }
 
 void SdlRenderer::triangles(const std::vector<Vertex>& vertices, const Bitmap* bitmap, BlendMode blend) {
   if (vertices.empty() || clippedAway()) return;
   if (std::all_of(vertices.begin(), vertices.end(), [](const Vertex& v) { return v.color.a <= kInvisible; })) return;
-  if (batchCount_ > 0 && (bitmap != batchBitmap_ || blend != batchBlend_)) flushBatch();
-  batchBitmap_ = bitmap;
-  batchBlend_ = blend;
-  for (const Vertex& v : vertices) {
-    batchXY_.push_back(v.x);
-    batchXY_.push_back(v.y);
-    SDL_Color c{byte(v.color.r), byte(v.color.g), byte(v.color.b), byte(v.color.a)};
-    int packed;
-    static_assert(sizeof(SDL_Color) == sizeof(int));
-    std::memcpy(&packed, &c, sizeof c);
-    batchColor_.push_back(packed);
-    batchUV_.push_back(v.u);
-    batchUV_.push_back(v.v);
+  const Piece* piece = nullptr;
+  if (atlas_) {
+    // Untextured triangles take their colour from the white patch of the
+    // page the last drawing came from, so they may join its run.
+    piece = bitmap ? atlas_->pieceFor(*bitmap, bitmap->whole(), frame_) : &atlas_->white(lastTexture_);
+    if (!piece || !piece->texture) return;
+  } else if (batchCount_ > 0 && sdlBlend(blend) != batchMode_) {
+    flushBatch();
   }
-  batchCount_ += vertices.size();
+  batchMode_ = sdlBlend(blend);
+  const size_t first = batchCount_;
+  for (size_t i = 0; i + 3 <= vertices.size(); i += 3) {
+    const Vec2 corners[3] = {{vertices[i].x, vertices[i].y}, {vertices[i + 1].x, vertices[i + 1].y},
+                             {vertices[i + 2].x, vertices[i + 2].y}};
+    countCovered(corners);
+  }
+  for (const Vertex& v : vertices) {
+    float u = 0, w = 0;
+    if (piece && bitmap) {
+      // From the whole picture's coordinates to the part the piece holds.
+      const SourceRect& held = piece->held;
+      const float x = std::clamp(v.u * float(bitmap->width()), float(held.x), float(held.x + held.w));
+      const float y = std::clamp(v.v * float(bitmap->height()), float(held.y), float(held.y + held.h));
+      u = (float(piece->atX) + x - float(held.x)) / float(piece->textureWidth);
+      w = (float(piece->atY) + y - float(held.y)) / float(piece->textureHeight);
+    } else if (piece) {
+      u = float(piece->atX) / float(piece->textureWidth);
+      w = float(piece->atY) / float(piece->textureHeight);
+    }
+    queueVertex(v.x, v.y, v.color, u, w);
+  }
+  if (piece) queueDrawing(piece->texture, batchMode_, first);
 }
 
 void SdlRenderer::flushBatch() {
-  if (batchCount_ == 0) return;
-  if (canvas_ && !batchBitmap_)
-    fillCanvasTriangles();
-  else
-    drawBatchWithSdl();
-  ++drawCalls_;
+  if (batchCount_ == 0 || !canvas_) return;
+  fillCanvasTriangles();
+  ++counts_.drawCalls;
   batchXY_.clear();
   batchColor_.clear();
   batchUV_.clear();
   batchCount_ = 0;
-  batchBitmap_ = nullptr;
 }
 
 void SdlRenderer::fillCanvasTriangles() {
@@ -384,60 +366,120 @@ void SdlRenderer::fillCanvasTriangles() {
       std::memcpy(&c, &batchColor_[i + k], sizeof c);
       corners[k] = {batchXY_[2 * (i + k)], batchXY_[2 * (i + k) + 1], c.r, c.g, c.b, c.a};
     }
-    fillTriangle(canvas, clip, corners, batchBlend_ == BlendMode::add);
+    fillTriangle(canvas, clip, corners, batchMode_ == SDL_BLENDMODE_ADD);
   }
 }
 
-void SdlRenderer::drawBatchWithSdl() {
-  SDL_Texture* tex = batchBitmap_ ? textureFor(*batchBitmap_) : nullptr;
-  if (tex) {
-    SDL_SetTextureColorMod(tex, 255, 255, 255);
-    SDL_SetTextureAlphaMod(tex, 255);
-    SDL_SetTextureBlendMode(tex, sdlBlend(batchBlend_));
-  } else {
-    SDL_SetRenderDrawBlendMode(renderer_, sdlBlend(batchBlend_));
+void SdlRenderer::drawRuns() {
+  const std::vector<size_t>& order = sorter_.order();
+  int clip = -1;
+  for (size_t i = 0; i < order.size();) {
+    const size_t run = sorter_.runOf(order[i]);
+    runXY_.clear();
+    runColor_.clear();
+    runUV_.clear();
+    for (; i < order.size() && sorter_.runOf(order[i]) == run; ++i) {
+      const Drawing& d = drawings_[order[i]];
+      runXY_.insert(runXY_.end(), batchXY_.begin() + 2 * d.first, batchXY_.begin() + 2 * (d.first + d.count));
+      runColor_.insert(runColor_.end(), batchColor_.begin() + d.first, batchColor_.begin() + d.first + d.count);
+      runUV_.insert(runUV_.end(), batchUV_.begin() + 2 * d.first, batchUV_.begin() + 2 * (d.first + d.count));
+    }
+    const RunKey& key = sorter_.key(run);
+    if (key.clip != clip) {
+      clip = key.clip;
+      if (clip < 0) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+      } else {
+        SDL_Rect r = clipPixels(frameClips_[size_t(clip)]);
+        SDL_RenderSetClipRect(renderer_, &r);
+      }
+    }
+    drawRun(key);
   }
-  SDL_RenderGeometryRaw(renderer_, tex, batchXY_.data(), 2 * sizeof(float),
-                        reinterpret_cast<const SDL_Color*>(batchColor_.data()), sizeof(int),
-                        tex ? batchUV_.data() : nullptr, 2 * sizeof(float), int(batchCount_), nullptr, 0, 0);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  batchXY_.clear();
+  batchColor_.clear();
+  batchUV_.clear();
+  batchCount_ = 0;
+}
+
+void SdlRenderer::drawRun(const RunKey& key) {
+  auto* texture = static_cast<SDL_Texture*>(const_cast<void*>(key.texture));
+  SDL_SetTextureColorMod(texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(texture, 255);
+  SDL_SetTextureBlendMode(texture, SDL_BlendMode(key.mode));
+  SDL_RenderGeometryRaw(renderer_, texture, runXY_.data(), 2 * sizeof(float),
+                        reinterpret_cast<const SDL_Color*>(runColor_.data()), sizeof(int), runUV_.data(),
+                        2 * sizeof(float), int(runColor_.size()), nullptr, 0, 0);
   sdlPending_ = true;
+  ++counts_.drawCalls;
 }
 
 void SdlRenderer::quads(const std::vector<Quad>& list, const Bitmap* bitmap, BlendMode blend) {
-  if (!software_ || !bitmap) {
-    Renderer::quads(list, bitmap, blend);
+  if (!bitmap || clippedAway()) {
+    if (!bitmap) Renderer::quads(list, bitmap, blend);
     return;
   }
+  if (canvas_) {
+    canvasQuads(list, *bitmap, blend);
+    return;
+  }
+  const SourceRect whole = bitmap->whole();
+  const Bounds square{-0.5, -0.5, 0.5, 0.5};
+  for (const Quad& q : list) {
+    if (q.color.a <= kInvisible || q.size <= 0) continue;
+    const Affine m = Affine::fromTRS(q.x, q.y, q.rotation, q.size, q.size);
+    atlasImage(*bitmap, whole, m, square, q.color, blend);
+  }
+}
+
+void SdlRenderer::canvasQuads(const std::vector<Quad>& list, const Bitmap& bitmap, BlendMode blend) {
   // Triangles are slow on the software renderer; particles go out as
   // upright squares from a few pre-scaled sizes instead (their turn is lost,
   // which round particle pictures hardly show).
-  if (clippedAway()) return;
   flushBatch();
-  const SourceRect whole = bitmap->whole();
+  const SourceRect whole = bitmap.whole();
   for (const Quad& q : list) {
     if (q.color.a <= kInvisible || q.size < 1) continue;
     // Sizes in steps of about a tenth, so a handful of pictures serve every particle.
     int size = std::max(2, int(std::lround(std::pow(1.1, std::round(std::log(q.size) / std::log(1.1))))));
-    const Made* sized = madeFor(*bitmap, whole, size, size, 0, false, 0xFFFFFF);
+    const Made* sized = madeFor(bitmap, whole, size, size, 0, false, 0xFFFFFF);
     if (!sized) continue;
-    drawMade(*sized, q.x - float(sized->w) / 2, q.y - float(sized->h) / 2,
-             Modulate{byte(q.color.r), byte(q.color.g), byte(q.color.b), byte(q.color.a)}, blend);
+    const float x = q.x - float(sized->w) / 2, y = q.y - float(sized->h) / 2;
+    const Vec2 box[4] = {{x, y}, {x + sized->w, y}, {x + sized->w, y + sized->h}, {x, y + sized->h}};
+    countCovered(box);
+    drawMade(*sized, x, y, Modulate{byte(q.color.r), byte(q.color.g), byte(q.color.b), byte(q.color.a)}, blend);
   }
-  ++drawCalls_;
+  ++counts_.drawCalls;
 }
 
 void SdlRenderer::fillRect(const Bounds& content, Color color) {
   if (color.a <= kInvisible || content.empty() || clippedAway()) return;
+  if (atlas_) {
+    const Piece& white = atlas_->white(lastTexture_);
+    if (!white.texture) return;
+    const float u = float(white.atX) / float(white.textureWidth), v = float(white.atY) / float(white.textureHeight);
+    const Corner corners[4] = {{{content.xMin, content.yMin}, u, v},
+                               {{content.xMax, content.yMin}, u, v},
+                               {{content.xMax, content.yMax}, u, v},
+                               {{content.xMin, content.yMax}, u, v}};
+    queueQuad(white, SDL_BLENDMODE_BLEND, corners, color);
+    return;
+  }
   flushBatch();
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(renderer_, byte(color.r), byte(color.g), byte(color.b), byte(color.a));
   SDL_FRect r{float(content.xMin), float(content.yMin), float(content.width()), float(content.height())};
   SDL_RenderFillRectF(renderer_, &r);
+  const Vec2 box[4] = {{content.xMin, content.yMin}, {content.xMax, content.yMin}, {content.xMax, content.yMax},
+                       {content.xMin, content.yMax}};
+  countCovered(box);
   sdlPending_ = true;
-  ++drawCalls_;
+  ++counts_.drawCalls;
 }
 
 void SdlRenderer::applyClip() {
+  if (!canvas_) return;  // a window's runs set their clips as they go out
   if (clips_.empty()) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     return;
@@ -457,12 +499,17 @@ void SdlRenderer::pushClip(const Bounds& content) {
     if (b.yMax < b.yMin) b.yMax = b.yMin;
   }
   clips_.push_back(b);
+  frameClips_.push_back(b);
+  clipIds_.push_back(int(frameClips_.size()) - 1);
   applyClip();
 }
 
 void SdlRenderer::popClip() {
   flushBatch();
-  if (!clips_.empty()) clips_.pop_back();
+  if (!clips_.empty()) {
+    clips_.pop_back();
+    clipIds_.pop_back();
+  }
   applyClip();
 }
 

@@ -1,11 +1,16 @@
 #pragma once
-// The renderer on SDL2's 2D renderer (a window's, or software into a surface).
+// The renderer on SDL2's 2D renderer: a window's GPU renderer, or software
+// into a surface (the headless driver's canvas).
 
+#include <memory>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/canvas.h"
 #include "engine/renderer.h"
+#include "engine/runs.h"
+#include "engine/texture_atlas.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -16,7 +21,8 @@ namespace engine {
 class SdlRenderer : public Renderer {
  public:
   // With a canvas (the 32-bit ARGB surface a software renderer draws into),
-  // pictures and particles are blended straight into its pixels.
+  // pictures and particles are blended straight into its pixels. Without,
+  // everything is drawn from atlas textures in as few calls as the order allows.
   explicit SdlRenderer(SDL_Renderer* renderer, SDL_Surface* canvas = nullptr);
   ~SdlRenderer() override;
   SdlRenderer(const SdlRenderer&) = delete;
@@ -40,40 +46,32 @@ class SdlRenderer : public Renderer {
   // transform already holds the view's own scale.
   double pixelSize() const override;
 
-  size_t drawCalls() const { return drawCalls_; }
-  size_t textureCount() const { return textures_.size(); }
+  // The last frame's.
+  const FrameCounts& counts() const { return counts_; }
 
  private:
-  struct CachedTexture {
-    SDL_Texture* texture;
-    uint64_t lastFrame;
-  };
-  SDL_Texture* textureFor(const Bitmap& bitmap);
-  // A scaled, turned and tinted copy of part of a picture, made once: a
-  // texture, or on a canvas a picture ready to blend.
+  // A scaled, turned and tinted copy of part of a picture, made once, ready
+  // to blend on the canvas.
   struct Made {
-    SDL_Texture* texture = nullptr;
     MadePicture picture;
     int w = 0, h = 0;  // as shown
     uint64_t lastFrame = 0;
     // A big picture kept only as this copy: its pixels stand in for the
     // decoded ones, so they do not count against the budget of made copies.
     bool standsForPicture = false;
-    size_t budgetedPixels() const {
-      if (standsForPicture) return 0;
-      return texture ? size_t(w) * size_t(h) : picture.pixels.size();
-    }
+    size_t budgetedPixels() const { return standsForPicture ? 0 : picture.pixels.size(); }
   };
   // The software renderer scales and turns pictures slowly, so it keeps each
   // scaled or turned picture it has made, keyed by its size and angle.
   const Made* madeFor(const Bitmap& bitmap, const SourceRect& src, int w, int h, int angle, bool flipY,
                       uint32_t tint);
-  SDL_Texture* makeTexture(const Bitmap& bitmap, const SourceRect& src, int w, int h, int angle, bool flipY,
-                           uint32_t tint, int outW, int outH);
   Made canvasMade(const Bitmap& bitmap, const SourceRect& src, int w, int h, int angle, bool flipY, uint32_t tint);
   MadePicture makeCanvasPicture(const Bitmap& bitmap, const SourceRect& src, const MakeSpec& spec);
-  // A texture of that part of the picture alone, for the caller to destroy.
-  SDL_Texture* partTexture(const Bitmap& bitmap, const SourceRect& src);
+  void canvasImage(const Bitmap& bitmap, const SourceRect& source, const Affine& m, const Bounds& local, Color tint,
+                   BlendMode blend);
+  void atlasImage(const Bitmap& bitmap, const SourceRect& source, const Affine& m, const Bounds& local, Color tint,
+                  BlendMode blend);
+  void canvasQuads(const std::vector<Quad>& list, const Bitmap& bitmap, BlendMode blend);
   // Draws a made copy with its top left corner at (x, y) in pixels.
   void drawMade(const Made& made, float x, float y, Modulate modulate, BlendMode blend);
   // What SDL was asked to draw is drawn before the canvas is touched.
@@ -81,11 +79,25 @@ class SdlRenderer : public Renderer {
   Canvas canvasPixels() const;
   // The part of the canvas the innermost clip leaves.
   PixelRect canvasClip() const;
-  void flushBatch();
   // Untextured triangles are filled on the canvas; SDL's own filler sets up
   // each triangle slowly and the shapes' feathered edges are many small ones.
   void fillCanvasTriangles();
-  void drawBatchWithSdl();
+
+  // Queues a textured quad (corners in drawing order, clockwise or not) for the current run.
+  struct Corner {
+    Vec2 at;
+    float u, v;
+  };
+  void queueQuad(const Piece& piece, int mode, const Corner (&corners)[4], Color color);
+  void queueVertex(float x, float y, Color color, float u, float v);
+  // The vertices queued since `first` are one drawing, sorted into its run.
+  void queueDrawing(SDL_Texture* texture, int mode, size_t first);
+  void countCovered(std::span<const Vec2> convex);
+  // The canvas's untextured triangles queued so far are filled.
+  void flushBatch();
+  // The frame's drawings go out, run by run.
+  void drawRuns();
+  void drawRun(const RunKey& key);
   void applyClip();
   void evictUnused();
   bool clippedAway() const { return !clips_.empty() && clips_.back().empty(); }
@@ -93,8 +105,10 @@ class SdlRenderer : public Renderer {
   SDL_Renderer* renderer_;
   Affine view_;
   uint64_t frame_ = 0;
-  size_t drawCalls_ = 0;
-  std::unordered_map<uint64_t, CachedTexture> textures_;
+  FrameCounts counts_;
+  Bounds shown_;             // the drawing's own box, in drawing units
+  double pixelsPerUnit2_ = 1;  // output pixels per drawing unit squared
+  std::unique_ptr<TextureAtlas> atlas_;  // without a canvas
   struct TransformKey {
     uint64_t bitmap;
     int x, y, sw, sh, w, h, angle, tint;
@@ -105,7 +119,6 @@ class SdlRenderer : public Renderer {
     size_t operator()(const TransformKey& k) const;
   };
   std::unordered_map<TransformKey, Made, TransformKeyHash> transformed_;
-  bool software_ = false;
   SDL_Surface* canvas_ = nullptr;
   bool sdlPending_ = false;  // SDL has drawing queued that the canvas has not seen
   size_t transformedPixels_ = 0;
@@ -113,13 +126,24 @@ class SdlRenderer : public Renderer {
   static constexpr uint64_t kRecentFrames = 30;
   void trimTransformed();
   std::vector<Bounds> clips_;
-  // Triangles waiting to go out in one call while texture and blend stay the same.
+  std::vector<int> clipIds_;  // each clip's number in the frame, beside it
+  std::vector<Bounds> frameClips_;
+  // Triangles waiting to go out: on a canvas, those of one blend mode; in a
+  // window, the whole frame's, then a run's.
   std::vector<float> batchXY_;
   std::vector<int> batchColor_;
   std::vector<float> batchUV_;
-  const Bitmap* batchBitmap_ = nullptr;
-  BlendMode batchBlend_ = BlendMode::normal;
   size_t batchCount_ = 0;
+  int batchMode_ = 0;  // an SDL_BlendMode
+  SDL_Texture* lastTexture_ = nullptr;  // the last drawing's
+  struct Drawing {
+    size_t first, count;  // its vertices
+  };
+  std::vector<Drawing> drawings_;
+  RunSorter sorter_;
+  std::vector<float> runXY_;
+  std::vector<int> runColor_;
+  std::vector<float> runUV_;
 };
 
 }  // namespace engine

@@ -165,6 +165,30 @@ int benchStartup(const BenchOptions& options) {
   return 0;
 }
 
+// What the frames asked of the renderer: draw calls (p50, p90), the pixels
+// shaded in screens (p50), and the textures made per frame once the first
+// second has warmed the scene up.
+std::string drawnFigures(const std::vector<engine::FrameCounts>& counts) {
+  constexpr size_t kWarmUpFrames = 60;
+  std::vector<double> calls, overdraw;
+  double made = 0;
+  size_t steady = 0;
+  for (size_t i = 0; i < counts.size(); ++i) {
+    calls.push_back(double(counts[i].drawCalls));
+    overdraw.push_back(counts[i].pixels > 0 ? counts[i].fragments / counts[i].pixels : 0);
+    if (i < kWarmUpFrames) continue;
+    made += double(counts[i].texturesMade);
+    ++steady;
+  }
+  char text[160];
+  std::snprintf(text, sizeof text,
+                ", \"draw_calls_p50\": %.0f, \"draw_calls_p90\": %.0f, \"overdraw_p50\": %.2f, "
+                "\"textures_per_frame\": %.2f",
+                percentile(calls, 0.5), percentile(calls, 0.9), percentile(overdraw, 0.5),
+                steady ? made / double(steady) : 0.0);
+  return text;
+}
+
 struct Run {
   Entities& world;
   std::string scene;
@@ -198,10 +222,10 @@ void playFrom(const std::shared_ptr<Run>& run, size_t index) {
     std::printf(
         "{\"scene\": \"%s\", \"view\": \"%dx%d\", \"frames\": %d, \"logic_ms_p50\": %.3f, \"logic_ms_p99\": %.3f, "
         "\"draw_ms_p50\": %.3f, \"draw_ms_p99\": %.3f, \"objects\": %zu, \"particles\": %zu, \"peak_rss_mib\": %.1f, "
-        "\"scene_rss_mib\": %.1f, \"heap_mib\": %.1f%s}\n",
+        "\"scene_rss_mib\": %.1f, \"heap_mib\": %.1f%s%s}\n",
         run->scene.c_str(), times.width, times.height, run->options.frames, percentile(f->logic, 0.5),
         percentile(f->logic, 0.99), percentile(times.drawMs, 0.5), percentile(times.drawMs, 0.99), f->peak.objects,
-        f->peak.particles, peakMiB(), f->sceneMiB, f->heapMiB, rate.c_str());
+        f->peak.particles, peakMiB(), f->sceneMiB, f->heapMiB, drawnFigures(times.counts).c_str(), rate.c_str());
     std::fflush(stdout);
     playFrom(run, index + 1);
   };

@@ -1,0 +1,91 @@
+#include "engine/atlas.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+// Shelves come in a few heights, each half as high again as the one below
+// (8, 12, 16, 24, 32, 48...), so few of them are left part filled, and a
+// freed place fits the next picture of about its size.
+int shelfHeight(int h) {
+  int height = 8;
+  while (height < h) height = height % 3 == 0 ? height / 3 * 4 : height / 2 * 3;
+  return height;
+}
+
+}  // namespace
+
+AtlasPacker::AtlasPacker(int width, int height, int reserved) : width_(width), height_(height), reserved_(reserved) {}
+
+std::optional<AtlasPacker::Place> AtlasPacker::takeOn(Shelf& shelf, int w, int h) {
+  for (auto it = shelf.free.begin(); it != shelf.free.end(); ++it) {
+    if (it->w < w) continue;
+    Place p{shelf.page, it->x, shelf.y, w, h};
+    it->x += w;
+    it->w -= w;
+    if (it->w == 0) shelf.free.erase(it);
+    ++shelf.live;
+    return p;
+  }
+  if (shelf.cursor + w > width_) return std::nullopt;
+  Place p{shelf.page, shelf.cursor, shelf.y, w, h};
+  shelf.cursor += w;
+  ++shelf.live;
+  return p;
+}
+
+std::optional<AtlasPacker::Place> AtlasPacker::take(int w, int h) {
+  if (w <= 0 || h <= 0 || w > width_ || h > height_ - reserved_) return std::nullopt;
+  const int height = shelfHeight(h);
+  for (Shelf& shelf : shelves_)
+    if (shelf.height == height)
+      if (auto p = takeOn(shelf, w, h)) return p;
+  const int room = std::min(height, height_ - reserved_);
+  for (int page = 0; page < pages(); ++page) {
+    if (pageHeights_[page] + room > height_) continue;
+    shelves_.push_back({page, pageHeights_[page], room, height, 0, 0, {}});
+    pageHeights_[page] += room;
+    return takeOn(shelves_.back(), w, h);
+  }
+  // An emptied shelf serves another height, the closest fit first.
+  Shelf* best = nullptr;
+  for (Shelf& shelf : shelves_)
+    if (shelf.live == 0 && shelf.room >= h && (!best || shelf.room < best->room)) best = &shelf;
+  if (best) {
+    best->height = height;
+    return takeOn(*best, w, h);
+  }
+  pageHeights_.push_back(reserved_);
+  return take(w, h);
+}
+
+void AtlasPacker::give(const Place& place) {
+  auto shelf = std::find_if(shelves_.begin(), shelves_.end(),
+                            [&](const Shelf& s) { return s.page == place.page && s.y == place.y; });
+  if (shelf == shelves_.end() || shelf->live == 0) return;
+  if (--shelf->live == 0) {
+    shelf->cursor = 0;
+    shelf->free.clear();
+    return;
+  }
+  shelf->free.push_back({place.x, place.w});
+  auto& spans = shelf->free;
+  std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.x < b.x; });
+  // Neighbouring free spans join, and one that reaches the cursor gives it back.
+  std::vector<Span> joined;
+  for (const Span& s : spans) {
+    if (!joined.empty() && joined.back().x + joined.back().w == s.x)
+      joined.back().w += s.w;
+    else
+      joined.push_back(s);
+  }
+  if (!joined.empty() && joined.back().x + joined.back().w == shelf->cursor) {
+    shelf->cursor = joined.back().x;
+    joined.pop_back();
+  }
+  spans = std::move(joined);
+}
+
+}  // namespace engine

@@ -1,0 +1,115 @@
+// What the window's renderer builds its frames from: pictures packed on
+// atlas pages, drawings sorted into runs, and the pixels a drawing covers.
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "engine/atlas.h"
+#include "engine/coverage.h"
+#include "engine/runs.h"
+
+namespace {
+
+using engine::AtlasPacker;
+
+bool overlap(const AtlasPacker::Place& a, const AtlasPacker::Place& b) {
+  return a.page == b.page && a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// Pictures of mixed sizes come and go as in a fight (texts changing, frames
+// of sheets): no two places overlap, all stay on their page below the
+// reserved rows, and freed room is used again instead of opening pages.
+TEST(AtlasPacker, PlacesComeAndGoWithoutOverlapOrNewPages) {
+  AtlasPacker packer(512, 512, 4);
+  std::mt19937 random(7);
+  std::vector<AtlasPacker::Place> live;
+  for (int round = 0; round < 2000; ++round) {
+    if (live.size() > 40 || (!live.empty() && random() % 3 == 0)) {
+      size_t i = random() % live.size();
+      packer.give(live[i]);
+      live.erase(live.begin() + long(i));
+      continue;
+    }
+    const int w = 10 + int(random() % 90), h = 10 + int(random() % 50);
+    auto p = packer.take(w, h);
+    ASSERT_TRUE(p) << w << "x" << h;
+    EXPECT_GE(p->y, 4);
+    EXPECT_LE(p->x + p->w, 512);
+    EXPECT_LE(p->y + p->h, 512);
+    for (const auto& other : live) ASSERT_FALSE(overlap(*p, other)) << "round " << round;
+    live.push_back(*p);
+  }
+  EXPECT_EQ(packer.pages(), 1) << "forty small pictures at a time fit one page";
+}
+
+TEST(AtlasPacker, OpensAPageWhenFullAndRefusesWhatCannotFit) {
+  AtlasPacker packer(256, 256, 4);
+  for (int i = 0; i < 6; ++i) ASSERT_TRUE(packer.take(128, 60));  // three shelves of two
+  EXPECT_EQ(packer.pages(), 1);
+  auto seventh = packer.take(128, 60);
+  ASSERT_TRUE(seventh);
+  EXPECT_EQ(seventh->page, 1);
+  EXPECT_FALSE(packer.take(257, 10)) << "wider than a page";
+  EXPECT_FALSE(packer.take(10, 253)) << "taller than a page below its reserved rows";
+  EXPECT_FALSE(packer.take(0, 10));
+}
+
+// A drawing joins an earlier run of its texture only past drawings it does
+// not overlap, so what is in front stays in front.
+TEST(RunSorter, JoinsRunsOnlyPastWhatADrawingDoesNotOverlap) {
+  const int page = 0, sheet = 0;
+  const engine::RunKey a{&page, 1, -1}, b{&sheet, 1, -1}, aAdded{&page, 2, -1}, aClipped{&page, 1, 0};
+  struct Case {
+    const char* what;
+    std::vector<std::pair<engine::RunKey, engine::Bounds>> drawings;
+    size_t runs;
+  };
+  const engine::Bounds left{0, 0, 10, 10}, right{20, 0, 30, 10}, wide{0, 0, 30, 10};
+  for (const Case& c : {
+           Case{"one texture", {{a, left}, {a, right}, {a, wide}}, 1},
+           Case{"apart, interleaved", {{a, left}, {b, right}, {a, left}, {b, right}}, 2},
+           Case{"on top of the other texture", {{a, left}, {b, wide}, {a, left}}, 3},
+           Case{"another blend mode", {{a, left}, {aAdded, right}, {a, left}}, 2},
+           Case{"another clip", {{a, left}, {aClipped, left}}, 2},
+       }) {
+    engine::RunSorter sorter;
+    sorter.clear();
+    for (const auto& [key, box] : c.drawings) sorter.add(key, box);
+    EXPECT_EQ(sorter.runs(), c.runs) << c.what;
+    // Drawings that overlap go out in the order they came.
+    const auto& order = sorter.order();
+    std::vector<size_t> position(order.size());
+    for (size_t i = 0; i < order.size(); ++i) position[order[i]] = i;
+    for (size_t i = 0; i < c.drawings.size(); ++i)
+      for (size_t j = i + 1; j < c.drawings.size(); ++j) {
+        const auto& p = c.drawings[i].second;
+        const auto& q = c.drawings[j].second;
+        if (p.xMin < q.xMax && q.xMin < p.xMax && p.yMin < q.yMax && q.yMin < p.yMax) {
+          EXPECT_LT(position[i], position[j]) << c.what << ": " << i << " before " << j;
+        }
+      }
+  }
+}
+
+TEST(Coverage, AreaOfAPolygonInsideTheBox) {
+  const engine::Bounds box{0, 0, 100, 50};
+  struct Case {
+    const char* what;
+    std::vector<engine::Vec2> polygon;
+    double area;
+  };
+  for (const Case& c : {
+           Case{"inside", {{10, 10}, {30, 10}, {30, 20}, {10, 20}}, 200},
+           Case{"half out to the left", {{-10, 0}, {10, 0}, {10, 10}, {-10, 10}}, 100},
+           Case{"the other winding", {{10, 20}, {30, 20}, {30, 10}, {10, 10}}, 200},
+           Case{"a triangle over a corner", {{90, 40}, {105, 40}, {90, 55}}, 87.5},
+           Case{"a diamond around the box", {{50, -100}, {250, 25}, {50, 150}, {-150, 25}}, 5000},
+           Case{"outside", {{200, 0}, {300, 0}, {300, 10}}, 0},
+           Case{"too few corners", {{0, 0}, {10, 10}}, 0},
+       })
+    EXPECT_NEAR(engine::areaInside(c.polygon, box), c.area, 1e-9) << c.what;
+}
+
+}  // namespace

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <unordered_map>
 
 #include "engine/log.h"
 #include "engine/measure.h"
@@ -391,10 +393,33 @@ Handle Runtime::addKeyListener(std::function<bool(const std::string&, bool)> fn,
   return {keyListeners_.back().id};
 }
 
+namespace {
+
+// Every object on the stage with its place in the drawing, the front-most last.
+void drawOrder(const DisplayObject& object, std::unordered_map<const DisplayObject*, size_t>& order) {
+  order.emplace(&object, order.size() + 1);
+  if (!object.isGroup()) return;
+  for (const auto& child : static_cast<const Group&>(object).children()) drawOrder(*child, order);
+}
+
+}  // namespace
+
 bool Runtime::dispatchKey(const std::string& key, bool down) {
-  for (size_t i = keyListeners_.size(); i-- > 0;) {
-    if (keyListeners_[i].owner.gone()) continue;
-    auto fn = keyListeners_[i].fn;
+  std::unordered_map<const DisplayObject*, size_t> drawn;
+  drawOrder(*stage_, drawn);
+  auto place = [&](const KeyListener& l) {
+    auto owner = l.owner.owner.lock();
+    auto at = owner ? drawn.find(owner.get()) : drawn.end();
+    return at == drawn.end() ? size_t(0) : at->second;
+  };
+  std::vector<std::pair<size_t, uint64_t>> order;  // (place, id): front first, then the newest
+  for (const KeyListener& l : keyListeners_)
+    if (!l.owner.gone()) order.emplace_back(place(l), l.id);
+  std::sort(order.begin(), order.end(), std::greater<>());
+  for (const auto& [at, id] : order) {
+    auto l = std::find_if(keyListeners_.begin(), keyListeners_.end(), [id = id](const KeyListener& k) { return k.id == id; });
+    if (l == keyListeners_.end() || l->owner.gone()) continue;  // let go by an earlier listener
+    auto fn = l->fn;
     if (fn(key, down)) return true;
   }
   return false;

@@ -97,6 +97,10 @@ class Runtime {
   Handle addTouchListener(std::function<void(const TouchEvent&)> fn, const ObjectRef& owner = {});
 
   // Keys by name ("left", "right", "a", "d", "escape", "return", "backspace", "f11", ...).
+  // A key goes first to the listeners whose owners are drawn in front (so a
+  // sheet's Escape is heard before the one under it), then to those whose
+  // owners are off the stage or none, the newest first; a listener that
+  // returns true consumes it.
   Handle addKeyListener(std::function<bool(const std::string& key, bool down)> fn, const ObjectRef& owner = {});
   bool dispatchKey(const std::string& key, bool down);
 

@@ -106,6 +106,7 @@ void Market::buildButtons() {
   backButton->y = bottom - 150;
   backButton->name = "marketBack";
   onPress(backButton, {}, [this] { close(); });
+  pressOnEscape(backButton, [this] { return group->effectivelyShown(); });
 
   giftButton = engine::newImage(*group, "images/gift.png");
   giftButton->x = game.cw - 120;

@@ -79,6 +79,8 @@ Roller::Roller(engine::Group& parent, Entities& /*world*/, Game& g)
   background->name = "rollerDimmer";
   buildStrip();
   buildRewardScreen();
+  // Escape does not leave a roll or its reward: the market waits under them.
+  engine::runtime().addKeyListener([this](const std::string& key, bool) { return key == "escape" && busy(); }, group);
 }
 
 Roller::~Roller() { group->removeSelf(); }

@@ -31,6 +31,18 @@ void SubPanel::update(double ms) {
   group->alpha = std::clamp(1 - std::max(0.0, showDelay) / kFadeMs, 0.0, 1.0);
 }
 
+void pressOnEscape(const std::shared_ptr<engine::DisplayObject>& button, std::function<bool()> open) {
+  std::weak_ptr<engine::DisplayObject> weak = button;
+  engine::runtime().addKeyListener(
+      [weak, open = std::move(open)](const std::string& key, bool down) {
+        auto b = weak.lock();
+        if (key != "escape" || !b || !open()) return false;
+        if (down && b->onTap) b->onTap(engine::TapEvent{b->x, b->y});
+        return true;
+      },
+      button);
+}
+
 void onPress(Game& game, const std::shared_ptr<engine::DisplayObject>& button,
              std::vector<std::shared_ptr<engine::DisplayObject>> labels, std::function<void()> action,
              const engine::ObjectRef& owner) {
@@ -96,6 +108,7 @@ SheetFrame buildSheetFrame(SubPanel& panel, Game& game, const std::string& nameP
   f.close->name = closeName;
   if (!onClose) onClose = [&panel] { panel.hide(); };
   onPress(game, f.close, {}, std::move(onClose), panel.group);
+  pressOnEscape(f.close, [&panel] { return panel.group->effectivelyShown(); });
   return f;
 }
 

@@ -55,6 +55,11 @@ void onPress(Game& game, const std::shared_ptr<engine::DisplayObject>& button,
              std::vector<std::shared_ptr<engine::DisplayObject>> labels, std::function<void()> action,
              const engine::ObjectRef& owner);
 
+// Escape presses the button, as a tap on it would, while `open()` holds: a
+// sheet's close button, a screen's back button, a question's "no". Of several
+// open at once, the one drawn in front hears it first.
+void pressOnEscape(const std::shared_ptr<engine::DisplayObject>& button, std::function<bool()> open);
+
 // An image at (x, y), scaled and named.
 std::shared_ptr<engine::Image> placedImage(engine::Group& parent, const std::string& path, double x, double y,
                                            double scale = 1, const std::string& name = "");

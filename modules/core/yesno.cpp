@@ -1,6 +1,7 @@
 #include "modules/core/yesno.h"
 
 #include "modules/core/game.h"
+#include "modules/core/subpanel.h"
 
 namespace kz {
 
@@ -61,6 +62,7 @@ void yesno(Game& game, const std::string& text, double fontSize, std::function<v
   };
   yesButton.image->onTap = answer(yesButton, std::move(yes));
   noButton.image->onTap = answer(noButton, std::move(no));
+  pressOnEscape(noButton.image, [answered] { return !*answered; });
 }
 
 }  // namespace kz

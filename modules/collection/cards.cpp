@@ -99,6 +99,11 @@ ItemCard newShootballCard(engine::Group& parent, const ShootballData& data, int 
   return card;
 }
 
+ItemCard newItemCard(engine::Group& parent, const TextTable& lang, ItemKind kind, int row, RarityGreen green) {
+  if (kind == ItemKind::Character) return newCharacterCard(parent, catalogueOf<CharacterData>(lang), row, green);
+  return newShootballCard(parent, catalogueOf<ShootballData>(lang), row, green);
+}
+
 CardGrid::CardGrid(engine::Group& parent, Game& game, double lowestPos, const std::string& name)
     : top(0.13 * game.cw), lowest(lowestPos), columnGap_(0.25 * game.cw), rowGap_(0.26 * game.cw) {
   window = engine::newContainer(parent, 0.9 * game.cw, kWindowHeight);

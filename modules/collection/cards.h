@@ -42,6 +42,8 @@ ItemCard newCharacterCard(engine::Group& parent, const CharacterData& data, int 
 // A shootball's card: the tinted flame on a black bar, the ball at its head,
 // the name and the tier numeral. The flame stands still until played.
 ItemCard newShootballCard(engine::Group& parent, const ShootballData& data, int row, RarityGreen green);
+// The card of a row of either kind, from its catalogue in that language.
+ItemCard newItemCard(engine::Group& parent, const TextTable& lang, ItemKind kind, int row, RarityGreen green);
 
 // A shootball's flame in the shootball's colour, trailing downwards.
 std::shared_ptr<engine::Sprite> newFlameTrail(engine::Group& parent, const engine::Color& color);

@@ -22,6 +22,24 @@ double shootballPrice(const ShootballData& shootballs, int row) {
   return rarityOf(shootballs.rarity(row)).shootballPrice * tierOf(shootballs.tier(row)).priceFactor;
 }
 
+double itemPrice(const TextTable& lang, ItemKind kind, int row) {
+  return kind == ItemKind::Character ? characterPrice(catalogueOf<CharacterData>(lang), row)
+                                     : shootballPrice(catalogueOf<ShootballData>(lang), row);
+}
+
+const ItemCatalogue& itemsOf(const TextTable& lang, ItemKind kind) {
+  if (kind == ItemKind::Character) return catalogueOf<CharacterData>(lang);
+  return catalogueOf<ShootballData>(lang);
+}
+
+std::map<std::string, bool>& ownedOf(SaveRecord& data, ItemKind kind) {
+  return kind == ItemKind::Character ? data.characters : data.shootballs;
+}
+
+int& chosenOf(SaveRecord& data, ItemKind kind) {
+  return kind == ItemKind::Character ? data.curCharacter : data.curShootball;
+}
+
 bool payKorvelCoin(Game& game, double price) {
   // The balance may hold a fraction from sales; it is compared as it is.
   if (game.data.korvelCoin < price) {

@@ -17,6 +17,7 @@
 namespace kz {
 
 class Game;
+struct SaveRecord;
 
 // The gold of the collection screens' and the hub's titles and labels.
 inline constexpr engine::Color kLabelYellow{1, 0.85f, 0.2f, 1};
@@ -34,6 +35,14 @@ engine::Color rarityColor(std::string_view rarity, RarityGreen green = RarityGre
 // are the same for every rarity the market lists.
 double characterPrice(const CharacterData& characters, int row);
 double shootballPrice(const ShootballData& shootballs, int row);
+double itemPrice(const TextTable& lang, ItemKind kind, int row);
+
+// The catalogue of a kind in that language.
+const ItemCatalogue& itemsOf(const TextTable& lang, ItemKind kind);
+// What the save record keeps of a kind: the items owned, by name, and the
+// chosen row.
+std::map<std::string, bool>& ownedOf(SaveRecord& data, ItemKind kind);
+int& chosenOf(SaveRecord& data, ItemKind kind);
 
 // What selling stored copies pays: three quarters of the price, unrounded.
 inline double salePayment(double price, int count = 1) { return price * count * 0.75; }

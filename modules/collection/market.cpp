@@ -13,8 +13,7 @@
 #include "modules/core/format.h"
 #include "modules/core/game.h"
 #include "modules/collection/roller.h"
-#include "modules/collection/storage1panel.h"
-#include "modules/collection/storage2panel.h"
+#include "modules/collection/storagepanel.h"
 #include "modules/core/subpanel.h"
 
 namespace kz {
@@ -79,8 +78,8 @@ Market::Market(engine::Group& /*owner*/, Entities& world, Game& g)
   buildTabs();
   buildButtons();
   buildBalance();
-  storage1Panel = std::make_unique<Storage1Panel>(*group, world, game);
-  storage2Panel = std::make_unique<Storage2Panel>(*group, world, game);
+  storage1Panel = std::make_unique<StoragePanel>(*group, game, ItemKind::Character);
+  storage2Panel = std::make_unique<StoragePanel>(*group, game, ItemKind::Shootball);
   storage1Panel->other = storage2Panel.get();
   storage2Panel->other = storage1Panel.get();
   roller = std::make_unique<Roller>(*group, world, game);

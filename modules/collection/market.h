@@ -21,8 +21,7 @@ namespace kz {
 struct Game;
 class Entities;
 class Roller;
-class Storage1Panel;
-class Storage2Panel;
+class StoragePanel;
 struct Box;
 
 class Market {
@@ -67,8 +66,8 @@ class Market {
   double shownBalance = -1;  // the balance korvelCoinValue reads
   Tabs tabs;
   // The market's own storage pair, and the roller that opens its boxes.
-  std::unique_ptr<Storage1Panel> storage1Panel;
-  std::unique_ptr<Storage2Panel> storage2Panel;
+  std::unique_ptr<StoragePanel> storage1Panel;
+  std::unique_ptr<StoragePanel> storage2Panel;
   std::unique_ptr<Roller> roller;
   // Called once the back button has closed the market; the owner lets go of
   // it there (the market must not be touched after that).

@@ -1,17 +1,22 @@
 #pragma once
-// What the characters and shootballs panels share: a sheet of the hub with
-// every item of a catalogue, owned or not, in a grid of cards. Items not owned
-// are black silhouettes named "???". A tap on an owned item makes it the
-// current one; the sheet stays open. An item bought or drawn while the sheet
-// exists shows as owned on the next frame.
+// The characters and shootballs sheets of the hub: every item of a kind's
+// catalogue, owned or not, in a grid of cards, the current one fully opaque,
+// the others dimmed. Items not owned are black silhouettes named "???". A tap
+// on an owned item makes it the current one; the sheet stays open. An item
+// bought or drawn while the sheet exists shows as owned on the next frame.
+//
+// A character chosen goes on the player at once, with the stats its rarity
+// and gender give; a shootball chosen is the one the player fires, and the
+// stats that follow it catch up at their next recomputation. The shootballs'
+// flames burn only while the sheet is shown.
 
 #include <functional>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "engine/display.h"
 #include "modules/collection/cards.h"
+#include "modules/combat/items.h"
 #include "modules/core/subpanel.h"
 
 namespace kz {
@@ -21,11 +26,16 @@ class Entities;
 
 class SelectionPanel : public SubPanel {
  public:
+  // Built once into the hub's button page with the hub; lives as long as it.
+  SelectionPanel(engine::Group& parent, Entities& world, Game& game, ItemKind kind);
+
   Game& game;
   Entities& world;
   std::shared_ptr<engine::Rect> background;
   std::shared_ptr<engine::Image> popup, close;
   std::shared_ptr<engine::Text> title;
+  const ItemKind kind;
+  const ItemCatalogue& items;
   std::unique_ptr<CardGrid> grid;
   std::vector<ItemCard> list;  // by catalogue position: row r is list[r - 1]
   int selected = 1;            // the catalogue position of the current item
@@ -37,22 +47,14 @@ class SelectionPanel : public SubPanel {
   // Makes an owned item the current one; an item not owned changes nothing.
   // Returns whether the item was taken.
   bool choose(int row);
+  void show() override;
+  void hide() override;
   void update(double ms) override;
 
- protected:
-  // `name` names the panel ("charactersPanel") and its parts; the cards are
-  // `cardName` followed by their row ("characterCard7").
-  SelectionPanel(engine::Group& parent, Entities& world, Game& game, const std::string& name,
-                 const std::string& cardName, const std::string& titleKey);
-  // Builds the grid with a card for every row from 1 to `items`; `current`
-  // is the row the save record has chosen.
-  void buildCards(int items, double rise, int current, const std::function<ItemCard(engine::Group&, int)>& newCard);
-  virtual bool owned(int row) const = 0;
-  // Puts the chosen row into the save record and onto the player.
-  virtual void apply(int row) = 0;
-
  private:
-  std::string name_, cardName_;
+  bool owned(int row) const;
+  // Puts the chosen row into the save record and onto the player.
+  void apply(int row);
 };
 
 }  // namespace kz

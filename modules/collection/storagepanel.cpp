@@ -17,52 +17,65 @@ constexpr double kOtherLabel = 0.5;  // the label of the panel not shown
 constexpr double kSaleWidth = 550, kSaleHeight = 150, kSaleRadius = 20;
 constexpr double kSaleGap = 20;
 
+// What names a kind's storage ("storage1Panel") and its parts; `rise` is the
+// lowest position of its grid.
+struct Storage {
+  const char* name;
+  const char* emptyKey;
+  double rise;
+};
+
+const Storage& storageOf(ItemKind kind) {
+  static const Storage characters{"storage1", "no_char_info", 650};
+  static const Storage shootballs{"storage2", "no_sball_info", 700};
+  return kind == ItemKind::Character ? characters : shootballs;
+}
+
+constexpr double kGenderSize = 50;  // a character's gender mark on its storage card
+
 void setBrown(engine::Shape& shape) { shape.setFillColor(0.4, 0.2, 0); }
 void setYellow(engine::Text& text) { text.setFillColor(1, 0.85, 0.1); }
 
 }  // namespace
 
-StoragePanel::StoragePanel(engine::Group& parent, Game& g, int kind, const std::string& emptyKey)
-    : SubPanel(parent), game(g), kind_(kind), name_("storage" + std::to_string(kind)) {
+StoragePanel::StoragePanel(engine::Group& parent, Game& g, ItemKind k)
+    : SubPanel(parent), game(g), kind(k), items(itemsOf(*g.lang, k)), name_(storageOf(k).name) {
   group->name = name_ + "Panel";
   SheetFrame frame = buildSheetFrame(*this, game, name_, name_ + "Close", true);
   background = frame.background;
   popup = frame.popup;
   close = frame.close;
   const double offset = (kSwitchWidth + kSwitchGap) / 2;
-  charactersSwitch = buildSwitch(1, "characters", game.cx - offset);
-  shootballsSwitch = buildSwitch(2, "shootballs", game.cx + offset);
-  emptyText = engine::newText(*group, game.text(emptyKey), game.cx, game.cy, 30);
+  charactersSwitch = buildSwitch(ItemKind::Character, "characters", game.cx - offset);
+  shootballsSwitch = buildSwitch(ItemKind::Shootball, "shootballs", game.cx + offset);
+  emptyText = engine::newText(*group, game.text(storageOf(kind).emptyKey), game.cx, game.cy, 30);
   emptyText->setFillColor(0.8, 0.8, 0);
   emptyText->name = name_ + "Empty";
+  grid = std::make_unique<CardGrid>(*group, game, lowestPosition(items.count(), storageOf(kind).rise), name_);
+  emptyText->toFront();
+  close->toFront();
 }
 
-StoragePanel::SwitchButton StoragePanel::buildSwitch(int kind, const std::string& textKey, double x) {
+StoragePanel::SwitchButton StoragePanel::buildSwitch(ItemKind to, const std::string& textKey, double x) {
   const double y = game.cy - kSwitchRise;
   SwitchButton b;
   b.bar = engine::newRoundedRect(*group, x, y, kSwitchWidth, kSwitchHeight, kSwitchRadius);
   setBrown(*b.bar);
   b.bar->name = textKey + "Switch";
-  b.bar->onTap = [this, kind](const engine::TapEvent&) {
-    switchTo(kind);
+  b.bar->onTap = [this, to](const engine::TapEvent&) {
+    switchTo(to);
     return true;
   };
   b.label = engine::newText(*group, game.text(textKey), x, y, 35);
   setYellow(*b.label);
-  b.label->alpha = kind == kind_ ? 1 : kOtherLabel;
+  b.label->alpha = to == kind ? 1 : kOtherLabel;
   b.label->name = b.bar->name + "Text";
   b.label->setFitWidth(kSwitchWidth - kSwitchRadius);
   return b;
 }
 
-void StoragePanel::buildGrid(int catalogueItems, double rise) {
-  grid = std::make_unique<CardGrid>(*group, game, lowestPosition(catalogueItems, rise), name_);
-  emptyText->toFront();
-  close->toFront();
-}
-
-void StoragePanel::switchTo(int kind) {
-  if (kind == kind_) return;
+void StoragePanel::switchTo(ItemKind to) {
+  if (to == kind) return;
   if (!other) {
     engine::logOnce("storage: no other storage panel to switch to");
     return;
@@ -93,10 +106,11 @@ void StoragePanel::update(double /*ms*/) {
 
 void StoragePanel::createList() {
   emptyList();
-  for (int row = 1; row <= items(); ++row) {
-    int copies = game.data.spare(itemName(row));
+  for (int row = 1; row <= items.count(); ++row) {
+    int copies = game.data.spare(items.name(row));
     if (copies <= 0) continue;
-    ItemCard c = newItemCard(*grid->panel, row);
+    ItemCard c = newItemCard(*grid->panel, *game.lang, kind, row, RarityGreen::Market);
+    if (kind == ItemKind::Character) c.mark->setFontSize(kGenderSize);
     c.setCorner("x" + std::to_string(copies));
     grid->place(*c.group, ++count);
     c.setName(name_ + "Item" + std::to_string(count));
@@ -135,7 +149,8 @@ void StoragePanel::openSale(int row) {
   window->x = game.cx;
   window->y = game.cy;
   window->name = "saleImage";
-  const double one = salePayment(price(row)), all = salePayment(price(row), game.data.spare(itemName(row)));
+  const double price = itemPrice(*game.lang, kind, row);
+  const double one = salePayment(price), all = salePayment(price, game.data.spare(items.name(row)));
   const double step = (kSaleHeight + kSaleGap) / 2;
   sellOne = buildSaleButton(saleWindow, game.text("sell_one"), one, game.cy - step, "sellOne",
                             [this, row] { sell(row, false); });
@@ -173,13 +188,13 @@ void StoragePanel::closeSale() {
 }
 
 void StoragePanel::sell(int row, bool all) {
-  const std::string& name = itemName(row);
+  const std::string& name = items.name(row);
   const int copies = game.data.spare(name);
   if (copies <= 0) return;  // sold out in the meantime
   closeSale();
   const int sold = all ? copies : 1;
   game.data.storage[name] = copies - sold;
-  game.data.korvelCoin += salePayment(price(row), sold);
+  game.data.korvelCoin += salePayment(itemPrice(*game.lang, kind, row), sold);
   // The list is rebuilt with the new counts, unless the panel was closed meanwhile.
   if (!showing) return;
   hide();

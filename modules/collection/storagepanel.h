@@ -1,9 +1,9 @@
 #pragma once
-// What the two storage panels share: the sheet that lists the player's
-// duplicates of one kind (every item whose storage count is above 0, in
-// catalogue order, with no gaps), the switch buttons to the other kind, and
-// the sale window that sells one copy or all of them for three quarters of
-// the item's price. The list is built from the counts at each show() and
+// The characters and the shootballs storage: the sheet that lists the
+// player's duplicates of one kind, each with its count (every item whose
+// storage count is above 0, in catalogue order, with no gaps), the switch
+// buttons to the other kind, and the sale window that sells one copy or all
+// of them for three quarters of the item's price. The list is built from the counts at each show() and
 // rebuilt after every sale; counts changed elsewhere show at the next show().
 //
 // Each owner (the hub, the market) builds its own pair and joins them by
@@ -16,6 +16,7 @@
 
 #include "engine/display.h"
 #include "modules/collection/cards.h"
+#include "modules/combat/items.h"
 #include "modules/core/subpanel.h"
 
 namespace kz {
@@ -37,7 +38,13 @@ class StoragePanel : public SubPanel {
     std::shared_ptr<engine::Group> gain;  // the amount with the coin
   };
 
+  // Built into its owner's group (the hub's button page or the market); the
+  // owner joins it with its partner of the other kind through `other`.
+  StoragePanel(engine::Group& parent, Game& game, ItemKind kind);
+
   Game& game;
+  const ItemKind kind;
+  const ItemCatalogue& items;
   StoragePanel* other = nullptr;  // the partner the switch button opens; set by the owner
   std::shared_ptr<engine::Rect> background;
   std::shared_ptr<engine::Image> popup, close;
@@ -62,21 +69,11 @@ class StoragePanel : public SubPanel {
   // Sells one stored copy of the row, or all of them, if any is left.
   void sell(int row, bool all);
 
- protected:
-  // `kind` 1 is the characters panel, 2 the shootballs panel.
-  StoragePanel(engine::Group& parent, Game& game, int kind, const std::string& emptyKey);
-  void buildGrid(int catalogueItems, double rise);
-  virtual int items() const = 0;
-  virtual const std::string& itemName(int row) const = 0;
-  virtual double price(int row) const = 0;  // before the three-quarter rate
-  virtual ItemCard newItemCard(engine::Group& parent, int row) const = 0;
-
  private:
-  SwitchButton buildSwitch(int kind, const std::string& textKey, double x);
+  SwitchButton buildSwitch(ItemKind to, const std::string& textKey, double x);
   SaleButton buildSaleButton(const std::shared_ptr<engine::Group>& window, const std::string& word, double payment,
                              double y, const std::string& name, std::function<void()> action);
-  void switchTo(int kind);
-  int kind_;
+  void switchTo(ItemKind to);
   std::string name_;
 };
 

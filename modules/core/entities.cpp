@@ -16,7 +16,7 @@
 #include "modules/combat/shootballs.h"
 #include "modules/combat/skills.h"
 #include "modules/panels/skillspanel.h"
-#include "modules/collection/storage1panel.h"
+#include "modules/collection/storagepanel.h"
 
 namespace kz {
 

@@ -7,7 +7,7 @@
 #include "modules/combat/abilities.h"
 #include "modules/combat/boss.h"
 #include "modules/collection/cards.h"
-#include "modules/collection/characterspanel.h"
+#include "modules/collection/selectionpanel.h"
 #include "modules/collection/collection.h"
 #include "modules/combat/enemies.h"
 #include "modules/core/entities.h"
@@ -17,11 +17,9 @@
 #include "modules/combat/player.h"
 #include "modules/panels/profilepanel.h"
 #include "modules/panels/settingspanel.h"
-#include "modules/collection/shootballspanel.h"
 #include "modules/panels/skillspanel.h"
 #include "modules/core/subpanel.h"
-#include "modules/collection/storage1panel.h"
-#include "modules/collection/storage2panel.h"
+#include "modules/collection/storagepanel.h"
 #include "modules/panels/travelpanel.h"
 
 namespace kz {
@@ -79,10 +77,10 @@ Panel::Panel(Entities& world, Game& game)
   buildBar();
   buildRewards();
   profilePanel = std::make_unique<ProfilePanel>(*menu, world, game);
-  charactersPanel = std::make_unique<CharactersPanel>(*menu, world, game);
-  shootballsPanel = std::make_unique<ShootballsPanel>(*menu, world, game);
-  storage1Panel = std::make_unique<Storage1Panel>(*menu, world, game);
-  storage2Panel = std::make_unique<Storage2Panel>(*menu, world, game);
+  charactersPanel = std::make_unique<SelectionPanel>(*menu, world, game, ItemKind::Character);
+  shootballsPanel = std::make_unique<SelectionPanel>(*menu, world, game, ItemKind::Shootball);
+  storage1Panel = std::make_unique<StoragePanel>(*menu, game, ItemKind::Character);
+  storage2Panel = std::make_unique<StoragePanel>(*menu, game, ItemKind::Shootball);
   storage1Panel->other = storage2Panel.get();
   storage2Panel->other = storage1Panel.get();
   auto chosen = [this] {

@@ -22,10 +22,8 @@ class LevelPanel;
 class SettingsPanel;
 class ProfilePanel;
 class SkillsPanel;
-class CharactersPanel;
-class ShootballsPanel;
-class Storage1Panel;
-class Storage2Panel;
+class SelectionPanel;
+class StoragePanel;
 class Market;
 
 // Starts an attempt at the level's furthest point, only while no attempt
@@ -46,10 +44,10 @@ class Panel {
   std::shared_ptr<engine::Group> bar;
   std::shared_ptr<engine::Group> rewards;
   std::unique_ptr<ProfilePanel> profilePanel;
-  std::unique_ptr<CharactersPanel> charactersPanel;
-  std::unique_ptr<ShootballsPanel> shootballsPanel;
-  std::unique_ptr<Storage1Panel> storage1Panel;
-  std::unique_ptr<Storage2Panel> storage2Panel;
+  std::unique_ptr<SelectionPanel> charactersPanel;
+  std::unique_ptr<SelectionPanel> shootballsPanel;
+  std::unique_ptr<StoragePanel> storage1Panel;
+  std::unique_ptr<StoragePanel> storage2Panel;
   std::unique_ptr<Market> marketPanel;  // only while the market is open
   std::unique_ptr<SkillsPanel> skillsPanel;
   std::unique_ptr<SettingsPanel> settingsPanel;

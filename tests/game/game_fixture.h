@@ -11,6 +11,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <type_traits>
 
 #include "engine/app.h"
 #include "engine/assets.h"
@@ -20,6 +21,7 @@
 #include "modules/core/game.h"
 #include "modules/core/stage.h"
 #include "modules/panels/panel.h"
+#include "modules/combat/items.h"
 #include "modules/combat/player.h"
 #include "modules/combat/skills.h"
 
@@ -119,14 +121,14 @@ struct GameFixture : ::testing::Test {
 
 // A pair of sheets, one for characters and one for shootballs, built into a
 // group of their own as an owner builds them, and updated every frame.
-template <class CharacterSheet, class ShootballSheet>
+template <class Sheet>
 class SheetPairFixture : public GameFixture {
  protected:
   void SetUp() override {
     GameFixture::SetUp();
     owner = engine::newGroup(*world().group);
-    characters = std::make_unique<CharacterSheet>(*owner, world(), *game);
-    shootballs = std::make_unique<ShootballSheet>(*owner, world(), *game);
+    characters = newSheet(*owner, kz::ItemKind::Character);
+    shootballs = newSheet(*owner, kz::ItemKind::Shootball);
     rt->addFrameListener([this](double ms) {
       if (!characters) return;
       characters->update(ms);
@@ -138,12 +140,19 @@ class SheetPairFixture : public GameFixture {
     shootballs.reset();
     GameFixture::TearDown();
   }
+  // A sheet of that kind, built into `parent` as an owner builds it.
+  std::unique_ptr<Sheet> newSheet(engine::Group& parent, kz::ItemKind kind) {
+    if constexpr (std::is_constructible_v<Sheet, engine::Group&, kz::Game&, kz::ItemKind>)
+      return std::make_unique<Sheet>(parent, *game, kind);
+    else
+      return std::make_unique<Sheet>(parent, world(), *game, kind);
+  }
   // Taps the centre of the front-most shown object of that name.
   void tap(const std::string& name) { ASSERT_TRUE(tapNamed(name)) << name << " is not on screen"; }
 
   std::shared_ptr<engine::Group> owner;
-  std::unique_ptr<CharacterSheet> characters;
-  std::unique_ptr<ShootballSheet> shootballs;
+  std::unique_ptr<Sheet> characters;
+  std::unique_ptr<Sheet> shootballs;
 };
 
 // A named player on the shown hub, which updates its sheets every frame as in play.

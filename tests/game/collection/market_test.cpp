@@ -10,8 +10,7 @@
 #include "game/game_fixture.h"
 #include "modules/collection/market.h"
 #include "modules/collection/roller.h"
-#include "modules/collection/storage1panel.h"
-#include "modules/collection/storage2panel.h"
+#include "modules/collection/storagepanel.h"
 
 namespace {
 

@@ -6,15 +6,14 @@
 #include "game/game_fixture.h"
 #include "modules/combat/abilities.h"
 #include "modules/combat/character.h"
-#include "modules/collection/characterspanel.h"
+#include "modules/collection/selectionpanel.h"
 #include "modules/combat/mortality.h"
-#include "modules/collection/shootballspanel.h"
 
 namespace {
 
 // Both selection panels built into a group of their own, as the hub builds
 // them, shown and updated every frame.
-class SelectionTest : public SheetPairFixture<kz::CharactersPanel, kz::ShootballsPanel> {
+class SelectionTest : public SheetPairFixture<kz::SelectionPanel> {
  protected:
   int chosen = 0;
 
@@ -35,8 +34,8 @@ TEST_F(SelectionTest, ItemsNotOwnedAreSilhouettesNamedWithQuestionMarks) {
     SCOPED_TRACE(row);
     const kz::ItemCard& c = characters->card(row);
     bool starter = row <= 2;
-    EXPECT_EQ(c.name->text(), starter ? characters->charData.name(row) : "???");
-    EXPECT_EQ(c.mark->text(), starter ? characters->charData.gender(row) : "?");
+    EXPECT_EQ(c.name->text(), starter ? characters->items.name(row) : "???");
+    EXPECT_EQ(c.mark->text(), starter ? kz::catalogueOf<kz::CharacterData>(*game->lang).gender(row) : "?");
     EXPECT_EQ(c.image->fill.r, starter ? 1 : 0);
     EXPECT_FALSE(c.corner->text().empty()) << "the rarity label shows either way";
     EXPECT_EQ(c.group->alpha, row == 1 ? 1 : 0.5);
@@ -56,7 +55,7 @@ TEST_F(SelectionTest, ItemsNotOwnedAreSilhouettesNamedWithQuestionMarks) {
   keepShot("shootballs.png");
   if (std::getenv("KZ_SHOTS_DIR")) {
     game->setLanguage("tr");
-    kz::CharactersPanel turkish(*owner, world(), *game);
+    kz::SelectionPanel turkish(*owner, world(), *game, kz::ItemKind::Character);
     turkish.grid->moveTo(turkish.grid->lowest);
     rt->addFrameListener([&turkish](double ms) { turkish.update(ms); }, turkish.group);
     open(turkish);
@@ -68,7 +67,7 @@ TEST_F(SelectionTest, ItemsNotOwnedAreSilhouettesNamedWithQuestionMarks) {
 }
 
 TEST_F(SelectionTest, ChoosingAnOwnedCharacterPutsItOnThePlayer) {
-  const kz::CharacterData& data = characters->charData;
+  const auto& data = kz::catalogueOf<kz::CharacterData>(*game->lang);
   const int row = 41;  // Legendary and "M": the health grows
   ASSERT_EQ(data.gender(row), "M");
   own(data.name(row));
@@ -126,7 +125,7 @@ TEST_F(SelectionTest, ChoosingAnOwnedShootballMakesItThePlayersBall) {
 
 TEST_F(SelectionTest, AnItemBoughtMeanwhileShowsAsOwnedOnTheNextFrame) {
   open(*characters);
-  const std::string name = characters->charData.name(12);
+  const std::string name = characters->items.name(12);
   EXPECT_EQ(characters->card(12).name->text(), "???");
   own(name);
   frames(1);

@@ -7,8 +7,7 @@
 
 #include "game/game_fixture.h"
 #include "modules/collection/collection.h"
-#include "modules/collection/storage1panel.h"
-#include "modules/collection/storage2panel.h"
+#include "modules/collection/storagepanel.h"
 
 namespace {
 
@@ -40,7 +39,7 @@ TEST(Collection, MarketPricesFollowRarityAndTier) {
 }
 
 // A pair of storage panels as an owner builds them, updated every frame.
-class StorageTest : public SheetPairFixture<kz::Storage1Panel, kz::Storage2Panel> {
+class StorageTest : public SheetPairFixture<kz::StoragePanel> {
  protected:
   void SetUp() override {
     SheetPairFixture::SetUp();
@@ -74,7 +73,7 @@ TEST_F(StorageTest, SalesPayThreeQuartersOfThePriceAndShowItRoundedDown) {
     const char* shown;
     int left;
   };
-  const kz::CharacterData& data = characters->charData;
+  const auto& data = kz::catalogueOf<kz::CharacterData>(*game->lang);
   const Case cases[] = {
       {data.name(3).c_str(), 1, "sellOne", 315.75, "+315", 0},     // a Common character
       {data.name(3).c_str(), 3, "sellAll", 947.25, "+947", 0},
@@ -118,7 +117,7 @@ TEST_F(StorageTest, ShootballSalesFollowTheTier) {
 }
 
 TEST_F(StorageTest, ListHoldsStoredItemsInCatalogueOrderWithoutGaps) {
-  const kz::CharacterData& data = characters->charData;
+  const auto& data = kz::catalogueOf<kz::CharacterData>(*game->lang);
   store(data.name(30), 1);
   store(data.name(5), 2);
   store(data.name(12), 4);
@@ -140,7 +139,7 @@ TEST_F(StorageTest, ListHoldsStoredItemsInCatalogueOrderWithoutGaps) {
 }
 
 TEST_F(StorageTest, ASaleOfCopiesSoldMeanwhileDoesNothing) {
-  const std::string name = characters->charData.name(3);
+  const std::string name = characters->items.name(3);
   store(name, 1);
   characters->show();
   frames(1);
@@ -166,7 +165,7 @@ TEST_F(StorageTest, ASaleOfCopiesSoldMeanwhileDoesNothing) {
 }
 
 TEST_F(StorageTest, OnePressSellsOnceHoweverManyTapsFollowIt) {
-  const std::string name = characters->charData.name(3);  // a Common character, 315.75 a copy
+  const std::string name = characters->items.name(3);  // a Common character, 315.75 a copy
   struct Case {
     std::vector<const char*> taps;
     int left;
@@ -253,7 +252,7 @@ TEST_F(StorageTest, SwitchButtonsOpenTheOtherPanelOfThePair) {
 
 TEST_F(StorageTest, EveryOwnerHasItsOwnPanelsOverTheSameCounts) {
   auto market = engine::newGroup(*world().group);
-  kz::Storage1Panel second(*market, world(), *game);
+  kz::StoragePanel second(*market, *game, kz::ItemKind::Character);
   store("Vill M", 2);
   characters->show();
   second.show();
@@ -264,7 +263,7 @@ TEST_F(StorageTest, EveryOwnerHasItsOwnPanelsOverTheSameCounts) {
 }
 
 TEST_F(StorageTest, TheGridScrollsBetweenItsStartAndItsLowestPosition) {
-  for (int row = 1; row <= 43; ++row) store(characters->charData.name(row), 1);
+  for (int row = 1; row <= 43; ++row) store(characters->items.name(row), 1);
   characters->show();
   frames(1);
   kz::CardGrid& grid = *characters->grid;
@@ -288,7 +287,7 @@ TEST_F(StorageTest, TheGridScrollsBetweenItsStartAndItsLowestPosition) {
 
 TEST_F(StorageTest, Screenshots) {
   if (!std::getenv("KZ_SHOTS_DIR")) GTEST_SKIP() << "set KZ_SHOTS_DIR to keep the pictures";
-  const kz::CharacterData& data = characters->charData;
+  const auto& data = kz::catalogueOf<kz::CharacterData>(*game->lang);
   for (int row : {1, 4, 9, 15, 27, 33, 41, 43}) store(data.name(row), row % 4 + 1);
   for (const char* name : {"Sampli", "Blower", "Pinkz", "Seasm", "Kırdat", "Flacko"}) store(name, 2);
   characters->show();
@@ -304,7 +303,7 @@ TEST_F(StorageTest, Screenshots) {
 
   shootballs->hide();
   game->setLanguage("tr");
-  kz::Storage2Panel turkish(*owner, world(), *game);
+  kz::StoragePanel turkish(*owner, *game, kz::ItemKind::Shootball);
   turkish.show();
   frames(2);
   turkish.openSale(17);

@@ -6,8 +6,8 @@
 
 #include "engine/textfield.h"
 #include "game/game_fixture.h"
-#include "modules/collection/characterspanel.h"
-#include "modules/collection/storage1panel.h"
+#include "modules/collection/selectionpanel.h"
+#include "modules/collection/storagepanel.h"
 #include "modules/combat/abilities.h"
 #include "modules/combat/hud.h"
 #include "modules/combat/mortality.h"

@@ -492,7 +492,8 @@ void drawWindow(cairo_t* cr, double w, double h) { framedPanel(cr, w, h, 40, 18,
 
 void drawUpgradePanel(cairo_t* cr, double w, double h) { framedPanel(cr, w, h, 36, 16, hex(0x33286e), hex(0x17123c)); }
 
-void drawMarketPanel(cairo_t* cr, double w, double h) { framedPanel(cr, w, h, 70, 28, hex(0x4a2a6a), hex(0x1c1240)); }
+// A thin rim: the market's cards stand 30 units from the tab's sides.
+void drawMarketPanel(cairo_t* cr, double w, double h) { framedPanel(cr, w, h, 40, 14, hex(0x4a2a6a), hex(0x1c1240)); }
 
 void drawPopup(cairo_t* cr, double w, double h) {
   // A light scroll, for the notices' black text.

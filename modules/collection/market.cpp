@@ -22,10 +22,11 @@ namespace {
 
 constexpr double kTabWidth = 1080, kTabHeight = 1440;
 constexpr double kTabRise = 100;  // the tab window's centre above the screen's
-// The lists show through a window inside the tab frame's gold rim, so no
-// tile or card ever covers the rim, also while it scrolls.
-constexpr double kRim = 55;
-constexpr double kListWidth = kTabWidth - 2 * kRim, kListHeight = 1240 - kRim;
+// The lists show through a window as wide as the tab and starting under the
+// tab frame's thin rim, so no tile or card covers the rim, also while it
+// scrolls: the cards keep clear of the rim at the sides.
+constexpr double kRim = 20;
+constexpr double kListWidth = kTabWidth, kListHeight = 1240;
 constexpr double kListY = kRim + (kListHeight - kTabHeight) / 2;  // the list window's centre in its tab
 constexpr double kTitleY = 620;
 constexpr double kMarkX = 440;
@@ -37,11 +38,11 @@ constexpr double kGlideMs = 500;
 constexpr double kGlideFactor = 1.2;
 
 constexpr double kBoxListLowest = -1460;
-constexpr double kBoxColumn = 275, kBoxRow = 450, kBoxFirstRow = -405 - kRim / 2;
+constexpr double kBoxColumn = 275, kBoxRow = 450, kBoxFirstRow = -425;
 constexpr double kBoxScale = 0.5;
 constexpr double kBoxNameWidth = 400;  // a long name takes two lines inside the tab's frame
-constexpr double kCardColumn = 245, kCardRow = 420, kCardFirstRow = -kListHeight / 2 + 25 + 200;
-constexpr double kCardWidth = 470, kCardHeight = 400;
+constexpr double kCardColumn = 260, kCardRow = 420, kCardFirstRow = -kListHeight / 2 + 25 + 200;
+constexpr double kCardWidth = 500, kCardHeight = 400;
 constexpr double kCardHalfX = kCardWidth / 4;  // the centre line of a card's left and right halves
 constexpr double kItemHeight = 500;  // a tile or card with room to spare
 // The ball sits in the flame's head, which the half turn brings to the top.
@@ -49,12 +50,11 @@ constexpr double kBallY = -90, kFlameHead = 94;
 
 constexpr const char* kAdKind = "rewardedVideo";
 
-// Character and shootball lists: two cards a row, the lowest position showing
-// the last row as far above the window's bottom as the first row stands below its top.
+// Character and shootball lists: two cards a row; the lowest position shows
+// the last row just above the window's bottom.
 double cardListLowest(int cards) {
   const int rows = (cards + 1) / 2;
-  const double lastRow = kCardFirstRow + kCardRow * (rows - 1);
-  return std::min(0.0, -kCardFirstRow - lastRow);
+  return std::min(0.0, -kCardRow * rows + 1230);
 }
 
 std::shared_ptr<engine::Text> placedText(engine::Group& parent, const std::string& text, double x, double y,
@@ -193,6 +193,13 @@ engine::Group& Market::buildTab(int tab, const std::string& titleKey) {
     auto mark = engine::newText(*page, side < 0 ? "<" : ">", side * kMarkX, kTitleY - 5, 100);
     mark->fill = kLabelYellow;
     mark->name = side < 0 ? "marketTabBack" : "marketTabNext";
+    // A tap on a mark turns to the tab it points at, as a swipe does.
+    mark->onTap = [this, to = tab + side, weak = std::weak_ptr(mark)](const engine::TapEvent&) {
+      if (auto m = weak.lock()) game.click(m);
+      tabs.curTab = to;
+      glideToShownTab();
+      return true;
+    };
   }
   // The title keeps clear of the marks on both sides.
   title->setFitWidth(2 * kMarkX - 2 * kMarkRoom);
@@ -247,13 +254,18 @@ void Market::swipeTabs(const engine::TouchEvent& event) {
       const double swiped = event.x - event.xStart;
       if (swiped < -kSwipeMin && tabs.curTab < 3) ++tabs.curTab;
       if (swiped > kSwipeMin && tabs.curTab > 1) --tabs.curTab;
-      engine::Tween glide;
-      glide.time = kSwipeMs;
-      glide.x = tabLocation(tabs.curTab);
-      rt.transitionTo(tabs.panel, glide);
+      glideToShownTab();
       break;
     }
   }
+}
+
+void Market::glideToShownTab() {
+  engine::runtime().cancelTransitionsOf(*tabs.panel);
+  engine::Tween glide;
+  glide.time = kSwipeMs;
+  glide.x = tabLocation(tabs.curTab);
+  engine::runtime().transitionTo(tabs.panel, glide);
 }
 
 void Market::dragList(List& list, const engine::TouchEvent& event) {

@@ -100,6 +100,7 @@ class Market {
 
   void hideOutOfView();
   void swipeTabs(const engine::TouchEvent& event);
+  void glideToShownTab();
   void dragList(List& list, const engine::TouchEvent& event);
   static double tabX(int tab) { return (tab - 1) * 1080.0; }
   // Press feedback on the parts, the action 100 ms later while the market stands.

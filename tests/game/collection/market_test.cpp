@@ -352,6 +352,27 @@ TEST_F(MarketTest, SwipesOverFiftyUnitsTurnTheTabWithinTheEnds) {
   }
 }
 
+// The "<" and ">" beside a tab's title turn the tab as a swipe does, and a
+// tap on them takes the way a real finger does: a short touch, then the tap.
+TEST_F(MarketTest, TheMarksBesideTheTitleTurnTheTab) {
+  struct Case {
+    int from;
+    const char* mark;
+    int to;
+  };
+  for (auto [from, mark, to] : {Case{1, "marketTabNext", 2}, Case{2, "marketTabNext", 3}, Case{3, "marketTabBack", 2},
+                                Case{2, "marketTabBack", 1}}) {
+    SCOPED_TRACE(std::to_string(from) + " " + mark);
+    open();
+    turnTo(from);
+    ASSERT_TRUE(tapNamed(mark));
+    frames(10);
+    EXPECT_EQ(market->tabs.curTab, to);
+    EXPECT_DOUBLE_EQ(market->tabs.panel->x, market->tabLocation(to)) << "glides to the shown tab";
+    market.reset();
+  }
+}
+
 TEST_F(MarketTest, TheStripFollowsTheFingerBetweenTheFirstAndLastTab) {
   open();
   auto& strip = *market->tabs.panel;
@@ -396,8 +417,8 @@ TEST_F(MarketListTest, AQuickReleaseGlidesOnWithinTheListsEnds) {
   // The card lists end with the last row as far above the window's bottom
   // as the first row starts below its top.
   const std::vector<Case> lists = {{"boxes", 1, &market->tabs.boxes, -1460},
-                                   {"characters", 2, &market->tabs.chars, -420 * 21 + 1155},
-                                   {"shootballs", 3, &market->tabs.sballs, -420 * 8 + 1155}};
+                                   {"characters", 2, &market->tabs.chars, -420 * 21 + 1230},
+                                   {"shootballs", 3, &market->tabs.sballs, -420 * 8 + 1230}};
   for (const Case& c : lists) {
     SCOPED_TRACE(c.what);
     turnTo(c.tab);

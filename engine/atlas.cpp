@@ -20,6 +20,7 @@ int shelfHeight(int h) {
 AtlasPacker::AtlasPacker(int width, int height, int reserved) : width_(width), height_(height), reserved_(reserved) {}
 
 std::optional<AtlasPacker::Place> AtlasPacker::takeOn(Shelf& shelf, int w, int h) {
+  if (h > shelf.room) return std::nullopt;
   for (auto it = shelf.free.begin(); it != shelf.free.end(); ++it) {
     if (it->w < w) continue;
     Place p{shelf.page, it->x, shelf.y, w, h};
@@ -29,44 +30,69 @@ std::optional<AtlasPacker::Place> AtlasPacker::takeOn(Shelf& shelf, int w, int h
     ++shelf.live;
     return p;
   }
-  if (shelf.cursor + w > width_) return std::nullopt;
+  if (shelf.cursor + w > shelf.x + shelf.w) return std::nullopt;
   Place p{shelf.page, shelf.cursor, shelf.y, w, h};
   shelf.cursor += w;
   ++shelf.live;
   return p;
 }
 
-std::optional<AtlasPacker::Place> AtlasPacker::take(int w, int h) {
+std::optional<AtlasPacker::Place> AtlasPacker::newShelf(int w, int h, int height, int only) {
+  // The narrowest area it fits, so the page's full width stays for wide pictures.
+  Area* best = nullptr;
+  for (Area& a : areas_)
+    if ((only < 0 || a.page == only) && a.w >= w && a.h >= h && (!best || a.w < best->w)) best = &a;
+  if (!best) return std::nullopt;
+  const int room = std::min(height, best->h);
+  shelves_.push_back({best->page, best->x, best->y, best->w, room, height, best->x, 0, {}});
+  best->y += room;
+  best->h -= room;
+  return takeOn(shelves_.back(), w, h);
+}
+
+std::optional<AtlasPacker::Place> AtlasPacker::take(int w, int h, int only) {
   if (w <= 0 || h <= 0 || w > width_ || h > height_ - reserved_) return std::nullopt;
   const int height = shelfHeight(h);
   for (Shelf& shelf : shelves_)
-    if (shelf.height == height)
+    if (shelf.height == height && (only < 0 || shelf.page == only))
       if (auto p = takeOn(shelf, w, h)) return p;
-  const int room = std::min(height, height_ - reserved_);
-  for (int page = 0; page < pages(); ++page) {
-    if (pageHeights_[page] + room > height_) continue;
-    shelves_.push_back({page, pageHeights_[page], room, height, 0, 0, {}});
-    pageHeights_[page] += room;
-    return takeOn(shelves_.back(), w, h);
+  if (auto p = newShelf(w, h, height, only)) return p;
+  // The unused end of a taller shelf becomes an area for lower shelves,
+  // the lowest such shelf first.
+  Shelf* tallest = nullptr;
+  for (Shelf& shelf : shelves_)
+    if ((only < 0 || shelf.page == only) && shelf.live > 0 && shelf.x + shelf.w - shelf.cursor >= w &&
+        shelf.room >= h && (!tallest || shelf.room < tallest->room))
+      tallest = &shelf;
+  if (tallest) {
+    areas_.push_back({tallest->page, tallest->cursor, tallest->y, tallest->x + tallest->w - tallest->cursor,
+                      tallest->room});
+    tallest->w = tallest->cursor - tallest->x;
+    return newShelf(w, h, height, only);
   }
   // An emptied shelf serves another height, the closest fit first.
   Shelf* best = nullptr;
   for (Shelf& shelf : shelves_)
-    if (shelf.live == 0 && shelf.room >= h && (!best || shelf.room < best->room)) best = &shelf;
+    if (shelf.live == 0 && shelf.room >= h && shelf.w >= w && (only < 0 || shelf.page == only) &&
+        (!best || shelf.room < best->room))
+      best = &shelf;
   if (best) {
     best->height = height;
     return takeOn(*best, w, h);
   }
-  pageHeights_.push_back(reserved_);
-  return take(w, h);
+  if (only >= 0 && only < pages_) return std::nullopt;
+  areas_.push_back({pages_, 0, reserved_, width_, height_ - reserved_});
+  ++pages_;
+  return take(w, h, pages_ - 1);
 }
 
 void AtlasPacker::give(const Place& place) {
-  auto shelf = std::find_if(shelves_.begin(), shelves_.end(),
-                            [&](const Shelf& s) { return s.page == place.page && s.y == place.y; });
+  auto shelf = std::find_if(shelves_.begin(), shelves_.end(), [&](const Shelf& s) {
+    return s.page == place.page && s.y == place.y && place.x >= s.x && place.x < s.x + std::max(s.w, 1);
+  });
   if (shelf == shelves_.end() || shelf->live == 0) return;
   if (--shelf->live == 0) {
-    shelf->cursor = 0;
+    shelf->cursor = shelf->x;
     shelf->free.clear();
     return;
   }

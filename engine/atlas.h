@@ -17,26 +17,34 @@ class AtlasPacker {
     int page = 0, x = 0, y = 0, w = 0, h = 0;
   };
   // A place for w × h on an open page when there is room, else on a new one;
-  // none when it is larger than a page.
-  std::optional<Place> take(int w, int h);
+  // none when it is larger than a page. With `page`, on that page or none.
+  std::optional<Place> take(int w, int h, int page = -1);
   void give(const Place& place);
-  int pages() const { return int(pageHeights_.size()); }
+  int pages() const { return pages_; }
 
  private:
   struct Span {
     int x, w;
   };
+  // A row of places of about one height; a shelf's unused end may become an
+  // area of its own, where lower shelves stack.
   struct Shelf {
-    int page, y, room;  // room: its height on the page
-    int height;         // the height class it serves now
-    int cursor = 0;     // where the unused end of the shelf starts
+    int page, x, y, w, room;  // its box on the page
+    int height;               // the height class it serves now
+    int cursor;               // where its unused end starts
     int live = 0;
     std::vector<Span> free;  // freed spans left of the cursor
   };
+  // Room not yet given to shelves; shelves are cut from its top.
+  struct Area {
+    int page, x, y, w, h;
+  };
   std::optional<Place> takeOn(Shelf& shelf, int w, int h);
+  std::optional<Place> newShelf(int w, int h, int height, int only);
   int width_, height_, reserved_;
-  std::vector<int> pageHeights_;  // how far down each page's shelves reach
+  int pages_ = 0;
   std::vector<Shelf> shelves_;
+  std::vector<Area> areas_;
 };
 
 }  // namespace engine

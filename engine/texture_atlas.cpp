@@ -141,13 +141,38 @@ const Piece* TextureAtlas::pieceFor(const Bitmap& bitmap, const SourceRect& sour
       return &it->second.piece;
     }
   }
-  const bool made = fitsPage(whole)    ? placeOnPages(bitmap, {whole}, frame)
-                    : fitsPage(source) ? placeOnPages(bitmap, framesAround(whole, source), frame)
-                                       : ownTexture(bitmap, frame);
+  // A frame of a sheet is put on a page with all its sibling frames, each
+  // with its own transparent border left out.
+  const std::vector<SourceRect> frames = framesAround(whole, source);
+  const bool made = frames.size() > 1 && fitsPage(source) ? placeOnPages(bitmap, frames, frame)
+                    : fitsPage(whole)                     ? placeOnPages(bitmap, {whole}, frame)
+                    : fitsPage(source)                    ? placeOnPages(bitmap, {source}, frame)
+                                                          : ownTexture(bitmap, frame);
   if (!made) return nullptr;
   for (const SourceRect& r : {whole, source})
     if (auto it = kept_.find(keyOf(bitmap, r)); it != kept_.end()) return &it->second.piece;
   return nullptr;
+}
+
+std::vector<AtlasPacker::Place> TextureAtlas::takeTogether(const std::vector<SourceRect>& parts) {
+  if (parts.size() < 2) return {};
+  const int open = packer_.pages();
+  for (int page = 0; page <= open; ++page) {
+    std::vector<AtlasPacker::Place> taken;
+    for (const SourceRect& part : parts) {
+      if (part.w == 0) {
+        taken.emplace_back();
+        continue;
+      }
+      auto place = packer_.take(part.w + 2, part.h + 2, page);
+      if (!place) break;
+      taken.push_back(*place);
+    }
+    if (taken.size() == parts.size()) return taken;
+    for (size_t i = 0; i < taken.size(); ++i)
+      if (parts[i].w > 0) packer_.give(taken[i]);
+  }
+  return {};
 }
 
 void TextureAtlas::upload(SDL_Texture* texture, int x, int y, const SDL_Surface* rgba, const SourceRect& part) {
@@ -167,18 +192,25 @@ void TextureAtlas::upload(SDL_Texture* texture, int x, int y, const SDL_Surface*
 bool TextureAtlas::placeOnPages(const Bitmap& bitmap, const std::vector<SourceRect>& parts, uint64_t frame) {
   const RgbaPixels rgba(bitmap.surface());
   if (!rgba.get()) return false;
+  std::vector<SourceRect> held;
+  for (const SourceRect& asked : parts) held.push_back(visiblePart(rgba.get(), rgba.inside(asked)));
+  // Together on one page, so drawing them one after another never switches
+  // pages; where they do not fit one page, wherever each fits.
+  std::vector<AtlasPacker::Place> places = takeTogether(held);
   size_t covered = 0;
-  for (const SourceRect& asked : parts) {
-    const SourceRect part = rgba.inside(asked);
+  for (size_t i = 0; i < parts.size(); ++i) {
     Kept kept;
     kept.lastFrame = frame;
-    kept.piece.held = visiblePart(rgba.get(), part);
-    const SourceRect& held = kept.piece.held;
-    if (held.w > 0) {
-      auto place = packer_.take(held.w + 2, held.h + 2);
+    kept.piece.held = held[i];
+    if (held[i].w > 0) {
+      std::optional<AtlasPacker::Place> place;
+      if (places.empty())
+        place = packer_.take(held[i].w + 2, held[i].h + 2);
+      else
+        place = places[i];
       SDL_Texture* onto = place ? page(place->page) : nullptr;
       if (!onto) continue;
-      upload(onto, place->x, place->y, rgba.get(), held);
+      upload(onto, place->x, place->y, rgba.get(), held[i]);
       kept.piece.texture = onto;
       kept.piece.textureWidth = kPageWidth;
       kept.piece.textureHeight = kPageHeight;
@@ -187,8 +219,9 @@ bool TextureAtlas::placeOnPages(const Bitmap& bitmap, const std::vector<SourceRe
       kept.place = *place;
       kept.onPage = true;
     }
+    const SourceRect part = rgba.inside(parts[i]);
     covered += size_t(part.w) * size_t(part.h);
-    kept_[keyOf(bitmap, asked)] = kept;
+    kept_[keyOf(bitmap, parts[i])] = kept;
   }
   // Every pixel is on a page now: a picture from a file lets its own go.
   if (covered == size_t(bitmap.width()) * size_t(bitmap.height())) bitmap.releasePixels();

@@ -68,6 +68,8 @@ class TextureAtlas {
   // Puts these parts of the picture on pages; false when it has no pixels.
   bool placeOnPages(const Bitmap& bitmap, const std::vector<SourceRect>& parts, uint64_t frame);
   bool ownTexture(const Bitmap& bitmap, uint64_t frame);
+  // Places for these parts (with their borders) all on one page; none when no page holds them all.
+  std::vector<AtlasPacker::Place> takeTogether(const std::vector<SourceRect>& parts);
   SDL_Texture* page(int index);
   // Writes that part of the picture at (x, y) with its edge pixels repeated
   // once around it, so filtering at its border reads what a texture of its own would.

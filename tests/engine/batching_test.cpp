@@ -46,9 +46,9 @@ TEST(AtlasPacker, PlacesComeAndGoWithoutOverlapOrNewPages) {
 
 TEST(AtlasPacker, OpensAPageWhenFullAndRefusesWhatCannotFit) {
   AtlasPacker packer(256, 256, 4);
-  for (int i = 0; i < 6; ++i) ASSERT_TRUE(packer.take(128, 60));  // three shelves of two
+  for (int i = 0; i < 6; ++i) ASSERT_TRUE(packer.take(128, 64));  // three shelves of two
   EXPECT_EQ(packer.pages(), 1);
-  auto seventh = packer.take(128, 60);
+  auto seventh = packer.take(128, 64);
   ASSERT_TRUE(seventh);
   EXPECT_EQ(seventh->page, 1);
   EXPECT_FALSE(packer.take(257, 10)) << "wider than a page";

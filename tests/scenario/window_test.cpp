@@ -62,3 +62,21 @@ TEST(WindowScenario, TheBenchDrawsInTheWindow) {
   EXPECT_GT(figures["heap_mib"].get<double>(), 0);
   EXPECT_EQ(log.find("\"view\": \"516x918\""), std::string::npos) << "one line, at the window's size";
 }
+
+// What the heavy scenes ask of a phone's GPU, counted (not timed), so it
+// holds on any machine: the fight's pictures and texts come from a few atlas
+// textures in a few runs, and steady play makes no texture.
+TEST(WindowScenario, TheHeavyScenesKeepTheGpuBudget) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  for (const char* scene : {"wave", "spells"}) {
+    std::string log;
+    ASSERT_EQ(runInWindow(std::string("--bench ") + scene + " --window --frames 300", log), 0) << log;
+    auto line = log.find("{\"scene\"");
+    ASSERT_NE(line, std::string::npos) << log;
+    auto figures = nlohmann::json::parse(log.substr(line, log.find('\n', line) - line), nullptr, false);
+    ASSERT_TRUE(figures.is_object()) << log;
+    EXPECT_LT(figures["draw_calls_p50"].get<double>(), 40) << scene;
+    EXPECT_LT(figures["draw_calls_p90"].get<double>(), 60) << scene;
+    EXPECT_EQ(figures["textures_per_frame"].get<double>(), 0) << scene;
+  }
+}

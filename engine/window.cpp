@@ -46,6 +46,7 @@ void fitToDisplay(int& width, int& height, int contentWidth, int contentHeight) 
   height = std::clamp(height, kSmallestSide, std::max(kSmallestSide, usable.h));
 }
 
+#ifndef __EMSCRIPTEN__
 // The index of SDL's render driver of that name, -1 (any) without one.
 int renderDriverIndex(const char* name) {
   for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
@@ -54,6 +55,7 @@ int renderDriverIndex(const char* name) {
   }
   return -1;
 }
+#endif
 
 }  // namespace
 

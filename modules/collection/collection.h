@@ -16,7 +16,7 @@
 
 namespace kz {
 
-class Game;
+struct Game;
 struct SaveRecord;
 
 // The gold of the collection screens' and the hub's titles and labels.

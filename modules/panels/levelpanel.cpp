@@ -98,7 +98,7 @@ void LevelPanel::buildBosses() {
   };
 }
 
-void LevelPanel::show(int shownLevel) {
+void LevelPanel::showLevel(int shownLevel) {
   if (shownLevel < 1 || shownLevel > kLevels) {
     engine::log("levelpanel: there is no level " + std::to_string(shownLevel) + "; the nearest one is shown");
     shownLevel = std::clamp(shownLevel, 1, kLevels);

@@ -48,7 +48,7 @@ class LevelPanel : public SubPanel {
   std::function<void()> onStart;
 
   // Shows the sheet for a level (1 to 12).
-  void show(int shownLevel);
+  void showLevel(int shownLevel);
   void update(double ms) override;
   // Where wave i's marker or label stands at a distance from the centre.
   engine::Vec2 wavePlace(int wave, double radius) const;

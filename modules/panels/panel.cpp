@@ -95,7 +95,7 @@ Panel::Panel(Entities& world, Game& game)
   levelPanel = std::make_unique<LevelPanel>(*menu, world, game);
   travelPanel = std::make_unique<TravelPanel>(*menu, world, game);
   settingsPanel = std::make_unique<SettingsPanel>(*menu, world, game);
-  travelPanel->openLevel = [this](int level) { levelPanel->show(level); };
+  travelPanel->openLevel = [this](int level) { levelPanel->showLevel(level); };
   levelPanel->onStart = [this] {
     travelPanel->hide();
     hide();

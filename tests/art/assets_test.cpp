@@ -70,7 +70,7 @@ TEST(ArtManifest, CharacterRowsNameTheirImagesAndAlternateGender) {
   ASSERT_EQ(kz::art::characterImages.size(), 43u);
   for (std::size_t i = 0; i < kz::art::characterImages.size(); ++i) {
     const auto& row = kz::art::characterImages[i];
-    char expected[16];
+    char expected[32];
     std::snprintf(expected, sizeof expected, "char_%02zu.png", i + 1);
     EXPECT_EQ(row.file, expected);
     EXPECT_EQ(row.gender, i % 2 == 0 ? 'M' : 'F') << "row " << i + 1;

@@ -184,7 +184,9 @@ TEST_F(TextTest, MarksAboveAndBelowKeepTheBaselineAndAreNeverCut) {
     EXPECT_EQ(markedBottom - markedTop, fontInk(c.marked)) << "nothing cut at either end";
     // Measured from the top of the line's box, the capitals stand alike.
     EXPECT_LE(markedTop - marked.above, plainTop - plain.above);
-    if (std::string(c.plain) == "SEVIYE") EXPECT_EQ(markedBottom - marked.above, plainBottom - plain.above);
+    if (std::string(c.plain) == "SEVIYE") {
+      EXPECT_EQ(markedBottom - marked.above, plainBottom - plain.above);
+    }
   }
   RenderedText plain = render("SEVIYE");
   EXPECT_EQ(plain.above, 0) << "a plain line's picture is its box";

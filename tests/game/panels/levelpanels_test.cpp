@@ -20,7 +20,7 @@ class TravelTest : public GameFixture {
   void open() {
     travel = std::make_unique<kz::TravelPanel>(*world().group, world(), *game);
     levels = std::make_unique<kz::LevelPanel>(*world().group, world(), *game);
-    travel->openLevel = [this](int level) { levels->show(level); };
+    travel->openLevel = [this](int level) { levels->showLevel(level); };
     levels->onStart = [this] { travel->hide(); };
     travel->show();
     rt->addFrameListener([this](double ms) {
@@ -52,7 +52,7 @@ class TravelTest : public GameFixture {
     rt->dispatchTouch({engine::TouchPhase::ended, 0, x, toY, x, fromY});
   }
   void openLevel(int level) {
-    levels->show(level);
+    levels->showLevel(level);
     frames(16);
   }
   double waveDistance(const engine::DisplayObject& object) {

@@ -97,6 +97,11 @@ void keepEveryoneAlive(Entities& world) {
   heal(*world.player->mortality);
 }
 
+// Without spells the player shrugs the volleys off: a death would stop the
+// fight and put its question over it, which is not the moment measured.
+// (With them the barrier takes the volleys, breaking and cast anew.)
+void shrugOffVolleys(Entities& world) { world.player->abilities->bodyArmor = 1e15; }
+
 // The same moment with every spell in effect at once: laser and flame by
 // turns, the barrier, rage, the magnet at the top and a grenade in flight.
 void learnEverySpell(Entities& world) {
@@ -244,7 +249,10 @@ int runBench(Game& game, const std::string& scene, const BenchOptions& options, 
   bool spells = scene == "spells";
   if (scene == "wave" || spells) {
     heavyWave(game, world);
-    if (spells) learnEverySpell(world);
+    if (spells)
+      learnEverySpell(world);
+    else
+      shrugOffVolleys(world);
   } else {
     std::fprintf(stderr, "unknown benchmark scene '%s' (known: startup, wave, spells)\n", scene.c_str());
     if (finished) finished();

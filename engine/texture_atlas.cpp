@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+
+#include "engine/log.h"
 
 namespace engine {
 
@@ -108,7 +111,10 @@ SDL_Texture* TextureAtlas::page(int index) {
   while (int(pages_.size()) <= index) {
     SDL_Texture* t =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, kPageWidth, kPageHeight);
-    if (!t) return nullptr;
+    if (!t) {
+      logOnce(std::string("ERROR: no atlas page could be made, pictures get textures of their own: ") + SDL_GetError());
+      return nullptr;
+    }
     ++texturesMade_;
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     const std::vector<Uint32> white(kWhiteRows * kWhiteRows, 0xFFFFFFFFu);
@@ -151,7 +157,11 @@ const Piece* TextureAtlas::pieceFor(const Bitmap& bitmap, const SourceRect& sour
   if (!made) return nullptr;
   for (const SourceRect& r : {whole, source})
     if (auto it = kept_.find(keyOf(bitmap, r)); it != kept_.end()) return &it->second.piece;
-  return nullptr;
+  // No page could be made (a driver refusing textures this large): the
+  // picture gets a texture of its own instead.
+  if (!ownTexture(bitmap, frame)) return nullptr;
+  auto it = kept_.find(keyOf(bitmap, whole));
+  return it == kept_.end() ? nullptr : &it->second.piece;
 }
 
 std::vector<AtlasPacker::Place> TextureAtlas::takeTogether(const std::vector<SourceRect>& parts) {

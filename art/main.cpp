@@ -1,8 +1,10 @@
-// kz_art: draws every image of the game into the asset root, writes the theme
-// music as WAV, and renders a contact sheet of the whole set for review.
+// kz_art: draws every image of the game into the asset root with the sound
+// effects, writes the theme music as WAV, renders a contact sheet of the whole
+// set for review, and writes one effect alone to listen to.
 //
 //   kz_art --out DIR [--font FILE] [--theme-wav FILE]
 //   kz_art --contact-sheet OUT.png [--font FILE] [--only TEXT]
+//   kz_art --effect NAME --wav OUT.wav
 
 #include <algorithm>
 #include <atomic>
@@ -16,7 +18,9 @@
 #include <thread>
 #include <vector>
 
+#include "art/effects.h"
 #include "art/jobs.h"
+#include "art/manifest.h"
 #include "art/music.h"
 
 #ifndef KZ_ART_DEFAULT_FONT
@@ -52,13 +56,15 @@ struct Options {
   std::string contactSheet;
   std::string themeWav;
   std::string only;
+  std::string effect, wav;
   std::string font = KZ_ART_DEFAULT_FONT;
 };
 
 void printUsage() {
   std::fprintf(stderr,
                "usage: kz_art --out DIR [--font FILE] [--theme-wav FILE]\n"
-               "       kz_art --contact-sheet OUT.png [--font FILE] [--only TEXT]\n");
+               "       kz_art --contact-sheet OUT.png [--font FILE] [--only TEXT]\n"
+               "       kz_art --effect NAME --wav OUT.wav\n");
 }
 
 std::optional<Options> parseOptions(int argc, char** argv) {
@@ -67,6 +73,8 @@ std::optional<Options> parseOptions(int argc, char** argv) {
                                                       {"--contact-sheet", &options.contactSheet},
                                                       {"--theme-wav", &options.themeWav},
                                                       {"--only", &options.only},
+                                                      {"--effect", &options.effect},
+                                                      {"--wav", &options.wav},
                                                       {"--font", &options.font}};
   for (int i = 1; i < argc; ++i) {
     auto field = fields.find(argv[i]);
@@ -80,8 +88,9 @@ std::optional<Options> parseOptions(int argc, char** argv) {
     }
     *field->second = argv[++i];
   }
-  // Exactly one of the two jobs.
-  if (options.outDir.empty() == options.contactSheet.empty()) return std::nullopt;
+  // Exactly one of the three jobs.
+  int jobs = !options.outDir.empty() + !options.contactSheet.empty() + !options.effect.empty();
+  if (jobs != 1 || options.effect.empty() != options.wav.empty()) return std::nullopt;
   return options;
 }
 
@@ -214,6 +223,11 @@ bool writeContactSheet(const Jobs& jobs, const std::vector<std::optional<Image>>
 }
 
 int run(const Options& options) {
+  if (!options.effect.empty()) {
+    if (writeEffectWav(options.effect, options.wav)) return 0;
+    std::fprintf(stderr, "kz_art: no effect %s, or %s cannot be written\n", options.effect.c_str(), options.wav.c_str());
+    return 1;
+  }
   setFontFile(options.font);
   Jobs jobs = allJobs();
   if (!jobsMatchManifest(jobs)) return 1;
@@ -228,19 +242,26 @@ int run(const Options& options) {
     std::fprintf(stderr, "kz_art: cannot make %s: %s\n", options.outDir.c_str(), error.message().c_str());
     return 1;
   }
-  // The theme is composed on its own thread while the images are drawn.
-  std::atomic<bool> themeWritten{true};
+  // The theme and the effects are composed on threads of their own while the images are drawn.
+  std::atomic<bool> themeWritten{true}, effectsWritten{true};
   std::thread composer;
   if (!options.themeWav.empty()) {
     composer = std::thread([&] { themeWritten = writeThemeWav(options.themeWav); });
   }
+  std::filesystem::path out(options.outDir);
+  std::filesystem::create_directories(out / std::filesystem::path(effectsPath).parent_path(), error);
+  std::thread effects([&] {
+    effectsWritten = writeEffects((out / effectsPath).string(), (out / effectsIndexPath).string());
+  });
   std::atomic<bool> imagesWritten{true};
   drawAll(jobs, [&](std::size_t job, Image& image) {
     if (!writeAsset(jobs[job], image, options.outDir)) imagesWritten = false;
   });
   if (composer.joinable()) composer.join();
+  effects.join();
   if (!themeWritten) std::fprintf(stderr, "kz_art: cannot write %s\n", options.themeWav.c_str());
-  return imagesWritten && themeWritten ? 0 : 1;
+  if (!effectsWritten) std::fprintf(stderr, "kz_art: cannot write the sound effects\n");
+  return imagesWritten && themeWritten && effectsWritten ? 0 : 1;
 }
 
 }  // namespace

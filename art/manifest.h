@@ -44,6 +44,26 @@ inline constexpr std::string_view themePath = "audios/theme.mp3";
 inline constexpr int themeLoopStartMs = 32500;
 inline constexpr int themeMinimumMs = 40000;
 
+// The sound effects, written one after another into one Ogg Vorbis bank with
+// an index beside it ("rate R" then "NAME FIRST COUNT" a line, in samples).
+inline constexpr std::string_view effectsPath = "audios/effects.ogg";
+inline constexpr std::string_view effectsIndexPath = "audios/effects.txt";
+inline constexpr int effectLongestMs = 1600;
+inline constexpr auto effectNames = std::to_array<std::string_view>({
+    // a fight
+    "shot_base", "shot_common", "shot_rare", "shot_epic", "shot_legendary", "hit", "crit", "enemy_shot", "rain",
+    "enemy_fall", "hurt", "beaten", "revive", "wave", "boss_appear", "boss_rain", "boss_line", "boss_rage",
+    "boss_beaten", "level_passed", "xp", "level_up", "coins",
+    // spells
+    "heal", "laser", "grenade_throw", "grenade_blast", "barrier_up", "barrier_burst", "flame", "splitter", "rage",
+    "shootballer", "spell_locked",
+    // screens
+    "press", "sheet_open", "sheet_close", "page_turn", "upgrade", "slot", "notice", "question", "volume_sample",
+    // the collection
+    "purchase", "tick", "stop", "reward_base", "reward_common", "reward_rare", "reward_epic", "reward_legendary",
+    "open_again", "sale", "advert_reward",
+});
+
 inline constexpr auto assets = std::to_array<Asset>({
     // Characters: walking sheets (rows: towards the viewer, left, right, away) and portraits.
     {"images/Characters/Sprite/char_01.png", 384, 512, 128, 128, 12},

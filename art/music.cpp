@@ -20,11 +20,12 @@
 
 #include "art/manifest.h"
 #include "art/paint.h"
+#include "art/voices.h"
 
 namespace kz::art {
 namespace {
 
-constexpr int kRate = 44100;
+constexpr int kRate = kSampleRate;
 constexpr double kBeat = 0.625;
 constexpr double kBar = 4 * kBeat;
 constexpr int kLoopBar = 13;
@@ -46,8 +47,6 @@ struct Stereo {
     right[i - origin] += static_cast<float>(value * std::sqrt(0.5 * (1 + pan)));
   }
 };
-
-double frequency(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
 
 std::size_t sampleAt(double seconds) { return static_cast<std::size_t>(std::max(0.0, seconds) * kRate); }
 
@@ -106,30 +105,12 @@ void pad(Stereo& out, double start, double length, const std::vector<int>& chord
   }
 }
 
-// A plucked string (Karplus-Strong): a burst of noise circling a delay line
-// that softens it on every pass. An all-pass stage supplies the fraction of a
-// sample the line's length lacks, so that high notes stay in tune.
 void harp(Stereo& out, double start, int midi, double volume, double pan) {
-  double loop = kRate / frequency(midi) - 0.5;  // the averaging adds half a sample
-  std::size_t length = static_cast<std::size_t>(std::max(2.0, std::floor(loop - 0.1)));
-  double fraction = loop - static_cast<double>(length), c = (1 - fraction) / (1 + fraction);
-  std::vector<double> ring(length + 1);
-  Dice dice(seedAt(start, midi));
-  for (double& v : ring) v = dice.range(-1, 1);
-  for (int smooth = 0; smooth < 2; ++smooth) {
-    for (std::size_t k = 1; k < ring.size(); ++k) ring[k] = 0.5 * (ring[k] + ring[k - 1]);
-  }
-  double lastIn = 0, lastOut = 0;
-  std::size_t first = sampleAt(start), count = sampleAt(2.4), at = 0;
+  std::size_t first = sampleAt(start), count = sampleAt(2.4);
+  std::vector<float> string = pluck(frequency(midi), count, seedAt(start, midi));
   for (std::size_t n = 0; n < count; ++n) {
-    double averaged = 0.997 * 0.5 * (ring[(at + 1) % ring.size()] + ring[at]);
-    double y = c * averaged + lastIn - c * lastOut;
-    lastIn = averaged;
-    lastOut = y;
-    ring[at] = y;
-    at = (at + 1) % ring.size();
     double fade = n + 2000 > count ? static_cast<double>(count - n) / 2000 : 1;
-    out.add(first + n, y * volume * fade, pan);
+    out.add(first + n, string[n] * volume * fade, pan);
   }
 }
 
@@ -171,9 +152,7 @@ void chime(Stereo& out, double start, int midi, double volume) {
   double f = frequency(midi);
   for (std::size_t i = sampleAt(start), end = sampleAt(start + 2.5); i < end; ++i) {
     double t = static_cast<double>(i) / kRate - start;
-    double s = std::sin(2 * M_PI * f * t) * std::exp(-t / 0.9) +
-               0.35 * std::sin(2 * M_PI * f * 2.76 * t) * std::exp(-t / 0.35);
-    out.add(i, s * volume * std::min(1.0, t / 0.003), -0.4);
+    out.add(i, bell(f, t, 0.9) * volume * std::min(1.0, t / 0.003), -0.4);
   }
 }
 
@@ -312,16 +291,6 @@ void reverb(Stereo& io, double wet) {
   }
 }
 
-void put16(std::FILE* file, std::uint16_t v) {
-  unsigned char b[2] = {static_cast<unsigned char>(v & 0xff), static_cast<unsigned char>(v >> 8)};
-  std::fwrite(b, 1, 2, file);
-}
-
-void put32(std::FILE* file, std::uint32_t v) {
-  put16(file, static_cast<std::uint16_t>(v & 0xffff));
-  put16(file, static_cast<std::uint16_t>(v >> 16));
-}
-
 // Mixes the parts of bars [first, last) into a buffer starting at `origin`;
 // with `ring`, sound past the end wraps round to the start.
 Stereo mixBars(const std::vector<Stereo>& parts, int first, int last, std::size_t origin, std::size_t length,
@@ -398,30 +367,13 @@ bool writeWav(const std::string& path, const Stereo& track) {
   for (std::size_t i = 0; i < track.size(); ++i)
     peak = std::max({peak, std::abs(track.left[i]), std::abs(track.right[i])});
   double gain = peak > 0 ? 0.9 / peak : 1;
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return false;
-  std::uint32_t bytes = static_cast<std::uint32_t>(track.size() * 4);
-  std::fwrite("RIFF", 1, 4, file);
-  put32(file, 36 + bytes);
-  std::fwrite("WAVEfmt ", 1, 8, file);
-  put32(file, 16);
-  put16(file, 1);
-  put16(file, 2);
-  put32(file, kRate);
-  put32(file, kRate * 4);
-  put16(file, 4);
-  put16(file, 16);
-  std::fwrite("data", 1, 4, file);
-  put32(file, bytes);
+  std::vector<float> interleaved(track.size() * 2);
   for (std::size_t i = 0; i < track.size(); ++i) {
     double fadeIn = std::min(1.0, static_cast<double>(i) / 441.0);
-    for (float sample : {track.left[i], track.right[i]}) {
-      double v = std::clamp(sample * gain * fadeIn, -1.0, 1.0);
-      put16(file, static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(v * 32767))));
-    }
+    interleaved[2 * i] = static_cast<float>(track.left[i] * gain * fadeIn);
+    interleaved[2 * i + 1] = static_cast<float>(track.right[i] * gain * fadeIn);
   }
-  bool written = std::ferror(file) == 0;
-  return std::fclose(file) == 0 && written;
+  return writeWav16(path, 2, interleaved);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();  // the sanitizer's
 #include <sstream>
 
 #include "engine/assets.h"
+#include "engine/effects.h"
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -103,6 +104,8 @@ OptionParse parseOptions(const std::vector<std::string>& args) {
       if (!value(o.screenshotFile)) return r;
     } else if (a == "--dump") {
       if (!value(o.dumpFile)) return r;
+    } else if (a == "--sound-wav") {
+      if (!value(o.soundWavFile)) return r;
     } else if (a == "--bench") {
       if (!value(o.benchScene)) return r;
     } else if (a == "--size") {
@@ -131,6 +134,7 @@ OptionParse parseOptions(const std::vector<std::string>& args) {
       return r;
     }
   }
+  if (!o.soundWavFile.empty() && !o.headless) r.error = "--sound-wav needs --headless";
   return r;
 }
 
@@ -145,6 +149,7 @@ std::string usageText(const std::string& program) {
          "  --script FILE       input script (taps, touches, tilt, text, keys, screenshots, dumps)\n"
          "  --screenshot FILE   PNG of the last frame\n"
          "  --dump FILE         JSON of the game's state and the named objects on screen, at exit\n"
+         "  --sound-wav FILE    with --headless: what the mixer plays, in step with the clock, as WAV at exit\n"
          "  --autopilot         the game plays itself\n"
          "  --bench SCENE       benchmark: startup, or a heavy scene (wave, spells); prints JSON lines\n"
          "  --size WxH          the benchmark's drawing size in pixels (default: a phone's 1080x1920)\n"
@@ -487,12 +492,14 @@ void App::loseFocus() {
     mouseDown_ = false;
     mouseTouch(TouchPhase::cancelled, downX_, downY_);
   }
+  rt_.effects().stopAll();  // nothing rings on while the player looks away
   if (hooks_.focusLost) hooks_.focusLost();
 }
 
 void App::enterBackground() {
   if (inBackground_) return;
   inBackground_ = true;
+  rt_.effects().stopAll();
   if (hooks_.enterBackground) hooks_.enterBackground();
 }
 
@@ -654,7 +661,7 @@ int App::prepare() {
   // A window's (or a page's) sound opens after its first frame, which it
   // would only hold up: by a tenth of a second on a desktop without a sound
   // device, by half that in a browser.
-  if (headless_ || bench) rt_.audio().open(headless_);
+  if (headless_ || bench) rt_.audio().open(headless_, o_.soundWavFile);
   if (!o_.benchScene.empty()) {
     if (!hooks_.bench) return 2;
     return hooks_.bench(o_.benchScene, o_);
@@ -686,6 +693,7 @@ bool App::frame() {
 #ifdef __EMSCRIPTEN__
   followMotion();
 #endif
+  rt_.audio().keepPace(rt_.now());
   runScript(frame_, true);
   if (o_.autopilot && hooks_.autopilot) hooks_.autopilot();
   rt_.step(frameMs);

@@ -24,6 +24,7 @@ struct AppOptions {
   std::string scriptFile;
   std::string screenshotFile;
   std::string dumpFile;
+  std::string soundWavFile;  // --sound-wav: headless, the mix written as WAV
   bool autopilot = false;
   std::string benchScene;
   bool benchInWindow = false;  // --window: the bench draws in a window

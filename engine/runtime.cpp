@@ -7,6 +7,7 @@
 #include <functional>
 #include <unordered_map>
 
+#include "engine/effects.h"
 #include "engine/log.h"
 #include "engine/measure.h"
 #include "engine/services.h"
@@ -82,7 +83,7 @@ double Random::signedUnit() { return uniform() * 2 - 1; }
 
 Runtime::Runtime(uint64_t seed)
     : stage_(std::make_shared<Group>()), rules_(seed), looks_(seed * 7919 + 17), startTicks_(SDL_GetTicks64()),
-      audio_(std::make_unique<Audio>()), ads_(std::make_unique<Ads>()), system_(std::make_unique<System>()),
+      audio_(std::make_unique<Audio>()), effects_(std::make_unique<Effects>()), ads_(std::make_unique<Ads>()), system_(std::make_unique<System>()),
       previous_(current) {
   stage_->isRoot = true;
   current = this;

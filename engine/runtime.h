@@ -16,6 +16,7 @@
 namespace engine {
 
 class Audio;
+class Effects;
 class Ads;
 class System;
 
@@ -110,6 +111,7 @@ class Runtime {
   void flush();
 
   Audio& audio() { return *audio_; }
+  Effects& effects() { return *effects_; }
   Ads& ads() { return *ads_; }
   System& system() { return *system_; }
 
@@ -185,6 +187,7 @@ class Runtime {
   std::vector<std::weak_ptr<Sprite>> animated_;
   std::vector<std::pair<int, std::weak_ptr<DisplayObject>>> focus_;
   std::unique_ptr<Audio> audio_;
+  std::unique_ptr<Effects> effects_;  // after the audio: its sounds go before the mixer closes
   std::unique_ptr<Ads> ads_;
   std::unique_ptr<System> system_;
   Runtime* previous_;

@@ -11,10 +11,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
+#include <mutex>
 #include <thread>
 #include <utility>
 
+#include "engine/effects.h"
 #include "engine/log.h"
 #include "engine/runtime.h"
 
@@ -31,7 +37,8 @@ System& system() { return runtime().system(); }
 // ---------------------------------------------------------------- Audio
 
 namespace {
-constexpr int kDeviceBufferSamples = 2048;
+// A window hears an effect at most this many samples (23 ms) after its frame asked for it.
+constexpr int kDeviceBufferSamples = 1024;
 // The silent driver closes only after a few of its buffers' time: short
 // buffers let a headless run end at once.
 constexpr int kSilentBufferSamples = 256;
@@ -39,7 +46,114 @@ std::atomic<bool> musicFinished{false};
 void noteMusicFinished() { musicFinished = true; }  // runs on the audio thread
 }  // namespace
 
+// A headless mix written to a file. The mixer runs on SDL's disk driver
+// (writing into nothing, without waiting); its post-mix hook keeps every
+// buffer and pauses the device once the mix has reached the game's clock,
+// which lets it go on as the clock moves. Effects started in a frame are
+// heard from the next buffer, as on a device.
+struct MixCapture {
+  std::string path;
+  std::mutex mutex;
+  std::condition_variable mixed;
+  std::vector<std::int16_t> samples;  // interleaved
+  long long target = 0, frames = 0;  // in sample frames
+  SDL_AudioDeviceID device = 0;
+  int rate = 44100, channels = 2;
+  double startMs = 0;
+};
+
+namespace {
+
+void SDLCALL keepMix(void* user, Uint8* stream, int bytes) {  // runs on the audio thread
+  auto& c = *static_cast<MixCapture*>(user);
+  std::lock_guard<std::mutex> lock(c.mutex);
+  auto* first = reinterpret_cast<const std::int16_t*>(stream);
+  c.samples.insert(c.samples.end(), first, first + bytes / 2);
+  c.frames += bytes / (2 * c.channels);
+  if (c.frames >= c.target) SDL_PauseAudioDevice(c.device, 1);
+  c.mixed.notify_all();
+}
+
+// The mixer's device: the one SDL has open (the mixer does not say which).
+SDL_AudioDeviceID openDevice() {
+  for (SDL_AudioDeviceID id = 1; id < 32; ++id) {
+    if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED) return id;
+  }
+  return 0;
+}
+
+void put(std::FILE* file, std::uint32_t value, int bytes) {
+  for (int k = 0; k < bytes; ++k) std::fputc(int((value >> (8 * k)) & 0xff), file);
+}
+
+bool writeWav(const MixCapture& c) {
+  std::FILE* file = std::fopen(c.path.c_str(), "wb");
+  if (!file) return false;
+  const auto bytes = std::uint32_t(c.samples.size() * 2), frameBytes = std::uint32_t(2 * c.channels);
+  std::fputs("RIFF", file);
+  put(file, 36 + bytes, 4);
+  std::fputs("WAVEfmt ", file);
+  put(file, 16, 4);
+  put(file, 1, 2);
+  put(file, std::uint32_t(c.channels), 2);
+  put(file, std::uint32_t(c.rate), 4);
+  put(file, std::uint32_t(c.rate) * frameBytes, 4);
+  put(file, frameBytes, 2);
+  put(file, 16, 2);
+  std::fputs("data", file);
+  put(file, bytes, 4);
+  std::fwrite(c.samples.data(), 2, c.samples.size(), file);  // little-endian, as the machines it runs on
+  bool written = std::ferror(file) == 0;
+  return std::fclose(file) == 0 && written;
+}
+
+}  // namespace
+
+void Audio::startCapture(const std::string& path) {
+  int rate = 0, channels = 0;
+  Uint16 format = 0;
+  Mix_QuerySpec(&rate, &format, &channels);
+  SDL_AudioDeviceID device = openDevice();
+  if (format != AUDIO_S16SYS || device == 0) {
+    log("ERROR: the mix cannot be captured on this mixer; " + path + " is not written");
+    return;
+  }
+  capture_ = std::make_unique<MixCapture>();
+  capture_->path = path;
+  capture_->device = device;
+  capture_->rate = rate;
+  capture_->channels = channels;
+  capture_->startMs = runtime().now();
+  SDL_PauseAudioDevice(device, 1);
+  Mix_SetPostMix(keepMix, capture_.get());
+}
+
+void Audio::keepPace(double nowMs) {
+  if (!capture_) return;
+  MixCapture& c = *capture_;
+  std::unique_lock<std::mutex> lock(c.mutex);
+  c.target = std::llround((nowMs - c.startMs) * c.rate / 1000);
+  if (c.frames >= c.target) return;
+  lock.unlock();
+  SDL_PauseAudioDevice(c.device, 0);
+  lock.lock();
+  if (!c.mixed.wait_for(lock, std::chrono::seconds(5), [&] { return c.frames >= c.target; })) {
+    logOnce("ERROR: the captured mix fell behind the clock");
+  }
+}
+
+void Audio::finishCapture() {
+  if (!capture_) return;
+  SDL_PauseAudioDevice(capture_->device, 1);
+  Mix_SetPostMix(nullptr, nullptr);
+  if (!writeWav(*capture_)) log("ERROR: the mix could not be written to " + capture_->path);
+  capture_.reset();
+}
+
+Audio::Audio() = default;
+
 Audio::~Audio() {
+  finishCapture();
   if (music_) {
     if (deviceOpen_) Mix_HaltMusic();
     Mix_FreeMusic(static_cast<Mix_Music*>(music_));
@@ -51,13 +165,24 @@ Audio::~Audio() {
   }
 }
 
-void Audio::open(bool headless) {
+void Audio::open(bool headless, const std::string& capturePath) {
   if (opened_) return;
   opened_ = true;
   headless_ = headless;
   if (!headless && openMixer(kDeviceBufferSamples)) {
     deviceOpen_ = true;
     Mix_HookMusicFinished(noteMusicFinished);
+  } else if (headless && !capturePath.empty()) {
+    SDL_setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+    SDL_setenv("SDL_DISKAUDIODELAY", "1", 1);  // a millisecond's rest a buffer, not a spinning core
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "disk", SDL_HINT_OVERRIDE);
+    if (openMixer(kDeviceBufferSamples)) {
+      deviceOpen_ = true;  // the music plays into the mix
+      Mix_HookMusicFinished(noteMusicFinished);
+      startCapture(capturePath);
+    } else {
+      log(std::string("ERROR: no mixer to capture the mix with: ") + Mix_GetError());
+    }
   } else {
     // Headless runs make no sound, but the mixer still runs (on SDL's dummy
     // driver): without it no track loads, so none could be measured or end.
@@ -66,6 +191,7 @@ void Audio::open(bool headless) {
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);  // over a driver the environment names
     if (!openMixer(kSilentBufferSamples)) log(std::string("ERROR: no sound mixer, tracks are not measured: ") + Mix_GetError());
   }
+  if (mixerOpen_) effects().mixerOpened(!headless);
   if (!waitingPath_.empty()) play(0, std::exchange(waitingPath_, {}), onComplete_);
 }
 
@@ -75,7 +201,7 @@ bool Audio::openMixer(int bufferSamples) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
-  Mix_Init(MIX_INIT_MP3);
+  Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
   mixerOpen_ = true;
   return true;
 }

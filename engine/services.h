@@ -11,14 +11,23 @@
 
 namespace engine {
 
-// Music on numbered channels (one stream at a time, as the game needs).
+struct MixCapture;
+
+// Music on numbered channels (one stream at a time, as the game needs). The
+// mixer it opens plays the sound effects too (engine/effects.h).
 class Audio {
  public:
+  Audio();
   ~Audio();
   // Headless, or when no sound device opens (logged): no device is used,
   // but tracks are measured and their completion comes on the game's clock.
   // A track asked for before the sound opens starts as it opens.
-  void open(bool headless);
+  // Headless with `capturePath`, the mixer runs in step with the game's clock
+  // and what it plays is written to that WAV file as the sound closes.
+  void open(bool headless, const std::string& capturePath = {});
+  // A captured mix is mixed up to the clock's `nowMs` (a buffer past at most)
+  // before the frame's sounds start; the app calls it every frame.
+  void keepPace(double nowMs);
   bool isOpen() const { return opened_; }
   bool available() const { return deviceOpen_; }
   // Plays a track from its start; `onComplete` runs (on the game's thread) when it ends.
@@ -37,7 +46,10 @@ class Audio {
 
  private:
   bool openMixer(int bufferSamples);
+  void startCapture(const std::string& path);
+  void finishCapture();
   bool opened_ = false;
+  std::unique_ptr<MixCapture> capture_;
   std::string waitingPath_;  // asked for before the sound opened
   bool headless_ = true;
   bool deviceOpen_ = false;

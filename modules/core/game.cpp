@@ -4,12 +4,14 @@
 
 #include "art/manifest.h"
 #include "engine/assets.h"
+#include "engine/effects.h"
 #include "engine/log.h"
 #include "engine/measure.h"
 #include "modules/combat/characterdata.h"
 #include "modules/combat/shootballdata.h"
 #include "modules/core/entities.h"
 #include "modules/core/popup.h"
+#include "modules/core/sounds.h"
 #include "modules/core/yesno.h"
 #include "modules/combat/skillsdata.h"
 
@@ -58,6 +60,7 @@ void Game::click(const std::shared_ptr<engine::DisplayObject>& object) {
   for (auto& w : clickLocked_)
     if (w.lock() == object) return;
   clickLocked_.push_back(object);
+  play(Sound::press);
   double sx = object->xScale, sy = object->yScale;
   object->xScale = 0.9 * sx;
   object->yScale = 0.9 * sy;
@@ -137,6 +140,8 @@ void Game::startGame() {
 
   entities = std::make_unique<Entities>(*this);
 
+  defineSounds();
+  engine::effects().setVolume(effectsVolume(data));
   engine::audio().play(kMusicChannel, engine::assetPath(std::string(art::themePath)).string(), [this] { loopTheme(); });
   engine::audio().setVolume(kMusicChannel, 1 - data.musicVolume / 100);
 
@@ -160,9 +165,11 @@ void Game::frame() {
   update(dt);
   if (entities) entities->update(dt);
   engine::audio().setVolume(kMusicChannel, data.muteMusic ? 0 : 1 - data.musicVolume / 100);
+  engine::effects().setVolume(effectsVolume(data));
 }
 
 void Game::pause() {
+  engine::effects().stopAll();
   if (stage_ == Stage::fight) setStage(Stage::panel);
 }
 
@@ -236,6 +243,7 @@ nlohmann::json Game::dumpState() const {
   nlohmann::json out{{"stage", stageName(stage_)}, {"level", level}, {"wave", wave}, {"over", over}};
   out["data"] = toJson(data);
   if (entities) entities->dump(out);
+  out["sounds"] = engine::effects().record();
   return out;
 }
 

@@ -1,9 +1,10 @@
 // The generated asset root holds every image of the manifest with its size and
-// frame layout, the font with the Turkish letters, and a theme long enough to
-// repeat from 32.5 s.
+// frame layout, the font with the Turkish letters, a theme long enough to
+// repeat from 32.5 s, and every sound effect, short and clean.
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_mixer.h>
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
@@ -14,7 +15,9 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -214,6 +217,50 @@ TEST(ArtAssets, ThemeRunsWellPastItsRepeatPoint) {
   double seconds = mp3Seconds(data);
   EXPECT_GE(seconds * 1000, kz::art::themeMinimumMs);
   EXPECT_GT(seconds * 1000, kz::art::themeLoopStartMs + 5000) << "the repeated part is too short";
+}
+
+// Every effect the game names is in the bank, short, silent at both ends (no
+// click as it starts or stops) and below full scale, as the mixer decodes it.
+TEST(ArtAssets, EveryEffectIsShortCleanAndBelowFullScale) {
+  std::ifstream indexFile(assetPath(kz::art::effectsIndexPath));
+  std::string word;
+  double rate = 0;
+  ASSERT_TRUE(indexFile >> word >> rate && word == "rate") << "no index of the effects";
+  std::map<std::string, std::pair<long, long>> index;
+  std::string name;
+  long first = 0, count = 0;
+  while (indexFile >> name >> first >> count) index[name] = {first, count};
+
+  SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0);
+  ASSERT_EQ(Mix_OpenAudio(int(rate), AUDIO_S16SYS, 1, 1024), 0) << Mix_GetError();
+  Mix_Chunk* bank = Mix_LoadWAV(assetPath(kz::art::effectsPath).c_str());
+  ASSERT_NE(bank, nullptr) << Mix_GetError();
+  const auto* samples = reinterpret_cast<const std::int16_t*>(bank->abuf);
+  const long total = long(bank->alen / 2);
+  auto level = [&](long from, long to) {  // the loudest sample of [from, to), 0 to 1
+    int loudest = 0;
+    for (long i = std::max(0L, from); i < std::min(to, total); ++i) loudest = std::max(loudest, std::abs(int(samples[i])));
+    return loudest / 32768.0;
+  };
+  const long edge = long(rate / 1000);  // the first and last millisecond
+  for (std::string_view effect : kz::art::effectNames) {
+    auto it = index.find(std::string(effect));
+    ASSERT_NE(it, index.end()) << effect << " is not in the bank";
+    auto [from, length] = it->second;
+    ASSERT_LE(from + length, total) << effect;
+    EXPECT_LE(length / rate * 1000, kz::art::effectLongestMs) << effect << " is long";
+    double peak = level(from, from + length);
+    EXPECT_GT(peak, 0.05) << effect << " is all but silent";
+    EXPECT_LT(peak, 0.9) << effect << " comes near full scale";
+    // The codec smears a strike a little ahead of itself (the mixer fades those
+    // samples out as it reads the bank): a start is silent to that smear.
+    EXPECT_LT(std::abs(samples[from]) / 32768.0, 0.025) << effect << " starts with a click";
+    EXPECT_LT(level(from + length - edge, from + length), 0.01) << effect << " ends with a click";
+  }
+  Mix_FreeChunk(bank);
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 }  // namespace

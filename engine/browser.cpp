@@ -13,13 +13,67 @@
 
 // The data directory lives in memory and is copied to IndexedDB after each
 // save; one copy runs at a time, and a save during one asks for another.
+// IndexedDB takes its time: each saved file is also kept at once in the
+// page's synchronous storage, which a closed, reloaded or crashed page
+// still has, and which wins at the next start. One tab of the site owns
+// the directory (a Web Lock held while the page lives); another one reads
+// the saves and writes nothing.
 EM_JS(void, kz_mount_storage, (const char* dir), {
   var path = UTF8ToString(dir);
-  var state = Module.kzStorage = {ready: false, refused: false, busy: false, again: false};
+  while (path.length > 1 && path.charAt(path.length - 1) === "/") path = path.slice(0, -1);
+  var state = Module.kzStorage = {ready: false, refused: false, owner: true, busy: false, again: false};
   var refuse = function(why) {
     state.refused = true;
     state.ready = true;
     console.warn('Saves are kept only while this page is open: the browser refuses storage (' + why + ')');
+  };
+  state.flush = function() {
+    if (!state.ready || state.refused || !state.owner) return;
+    if (state.busy) {
+      state.again = true;
+      return;
+    }
+    state.busy = true;
+    var done = function(err) {
+      if (err && !state.warned) {
+        state.warned = true;
+        console.warn('A save could not be copied to the browser storage: ' + err);
+      }
+      if (state.again) {
+        state.again = false;
+        FS.syncfs(false, done);
+      } else {
+        state.busy = false;
+      }
+    };
+    FS.syncfs(false, done);
+  };
+  // Waits for the directory's lock: a page being replaced (a reload) lets
+  // go of it within moments, a tab still open never.
+  var claim = function(then) {
+    if (!navigator.locks) return then(true);
+    var settled = false;
+    var settle = function(owner) {
+      if (!settled) then(owner);
+      settled = true;
+    };
+    var giveUp = new AbortController();
+    var wait = setTimeout(function() { giveUp.abort(); }, 1500);
+    navigator.locks.request('kz-save:' + path, {signal: giveUp.signal}, function() {
+      clearTimeout(wait);
+      settle(true);
+      return new Promise(function() {});
+    }).catch(function(e) { settle(!(e && e.name === 'AbortError')); });
+  };
+  var restoreCopies = function() {
+    try {
+      for (var i = 0; i < localStorage.length; ++i) {
+        var key = localStorage.key(i);
+        if (key.indexOf('kz-file:' + path + '/') === 0) FS.writeFile(key.substring(8), localStorage.getItem(key));
+      }
+    } catch (e) {
+      console.warn('The newest copy of the saves could not be read: ' + e);
+    }
   };
   try {
     FS.mkdirTree(path);
@@ -27,36 +81,44 @@ EM_JS(void, kz_mount_storage, (const char* dir), {
   } catch (e) {
     return refuse(e);
   }
-  FS.syncfs(true, function(err) {
-    if (err) return refuse(err);
-    state.ready = true;
+  claim(function(owner) {
+    state.owner = owner;
+    FS.syncfs(true, function(err) {
+      if (err) return refuse(err);
+      restoreCopies();
+      state.ready = true;
+    });
+  });
+  window.addEventListener('pagehide', function() { state.flush(); });
+  document.addEventListener('visibilitychange', function() {
+    if (document.visibilityState === 'hidden') state.flush();
   });
 });
 
 EM_JS(int, kz_storage_ready, (), { return Module.kzStorage && Module.kzStorage.ready ? 1 : 0; });
 EM_JS(int, kz_storage_refused, (), { return Module.kzStorage && Module.kzStorage.refused ? 1 : 0; });
+EM_JS(int, kz_storage_owned, (), { return !Module.kzStorage || Module.kzStorage.owner ? 1 : 0; });
 
 EM_JS(void, kz_flush_storage, (), {
+  if (Module.kzStorage) Module.kzStorage.flush();
+});
+
+// A copy that cannot be kept (the page's storage full) is removed, so that
+// an older one never wins over the directory's.
+EM_JS(void, kz_keep_file_copy, (const char* file, const char* text), {
   var state = Module.kzStorage;
-  if (!state || !state.ready || state.refused) return;
-  if (state.busy) {
-    state.again = true;
-    return;
+  if (!state || !state.ready || state.refused || !state.owner) return;
+  var key = 'kz-file:' + UTF8ToString(file);
+  try {
+    localStorage.setItem(key, UTF8ToString(text));
+  } catch (e) {
+    try {
+      localStorage.removeItem(key);
+    } catch (e2) {
+    }
+    if (!state.copyWarned) console.warn('A save could not be kept at once, only in a moment: ' + e);
+    state.copyWarned = true;
   }
-  state.busy = true;
-  var done = function(err) {
-    if (err && !state.warned) {
-      state.warned = true;
-      console.warn('A save could not be copied to the browser storage: ' + err);
-    }
-    if (state.again) {
-      state.again = false;
-      FS.syncfs(false, done);
-    } else {
-      state.busy = false;
-    }
-  };
-  FS.syncfs(false, done);
 });
 
 // The hidden input the phone's keyboard types into. Its text mirrors the
@@ -204,6 +266,12 @@ bool storageReady() {
     tellOnPage("This browser does not let the game keep its save: progress lasts only while this page is open.");
   }
   return true;
+}
+
+bool ownsStorage() { return kz_storage_owned() != 0; }
+
+void keepFileCopy(const std::filesystem::path& file, const std::string& contents) {
+  kz_keep_file_copy(file.c_str(), contents.c_str());
 }
 
 void flushStorage() { kz_flush_storage(); }

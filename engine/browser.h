@@ -13,12 +13,20 @@
 namespace engine::browser {
 
 // Mounts `dir` on the browser's lasting storage and starts reading what it
-// kept there; storageReady() tells when that is done. A browser that refuses
-// storage (private modes) leaves the directory in memory only: the page
-// says so once and it is logged.
+// kept there; storageReady() tells when that is done. Before reading, the
+// page claims the directory across the site's tabs: a second tab reads the
+// saves but never writes them. A browser that refuses storage (private
+// modes) leaves the directory in memory only: the page says so once and it
+// is logged.
 void mountStorage(const std::filesystem::path& dir);
 bool storageReady();
-// Copies the data directory to lasting storage; called after every save.
+// This tab holds the directory (always true where the browser cannot tell).
+bool ownsStorage();
+// Keeps a file just written at once where a closed, reloaded or crashed
+// page still finds it at its next start (a few kB a file).
+void keepFileCopy(const std::filesystem::path& file, const std::string& contents);
+// Copies the data directory to lasting storage; called after every save,
+// and by the page as it is hidden or left.
 void flushStorage();
 // Tells the page that the game has started (its first frame is next).
 void tellGameStarted();

@@ -2,12 +2,15 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <unordered_set>
 
 #include "engine/log.h"
 #ifdef __EMSCRIPTEN__
@@ -16,7 +19,40 @@
 
 namespace engine {
 
+namespace fs = std::filesystem;
+
 Storage::Storage(std::filesystem::path dataDir) : dataDir_(std::move(dataDir)) {}
+
+Storage::~Storage() {
+  if (lock_ >= 0) ::close(lock_);
+}
+
+bool Storage::claim(const std::string& cabinet) {
+#ifdef __EMSCRIPTEN__
+  (void)cabinet;
+  refused_ = !browser::ownsStorage();
+#else
+  if (lock_ >= 0 || refused_) return !refused_;
+  std::error_code ec;
+  fs::create_directories(dataDir_, ec);
+  const fs::path lockFile = dataDir_ / (cabinet + ".lock");
+  lock_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (lock_ < 0) lock_ = ::open(lockFile.c_str(), O_RDONLY | O_CLOEXEC);  // a read-only directory
+  // With no lock file at all (no directory can be made) no save can be
+  // either, and the saves say so themselves.
+  if (lock_ >= 0 && ::flock(lock_, LOCK_EX | LOCK_NB) != 0) {
+    refused_ = errno == EWOULDBLOCK;
+    ::close(lock_);
+    lock_ = -1;
+  }
+#endif
+  return !refused_;
+}
+
+nlohmann::json* Storage::cabinet(const std::string& cabinet) {
+  auto it = cabinets_.find(cabinet);
+  return it == cabinets_.end() ? nullptr : &it->second;
+}
 
 std::filesystem::path Storage::fileOf(const std::string& cabinet) const { return dataDir_ / (cabinet + ".txt"); }
 
@@ -72,6 +108,24 @@ bool nestedDeeperThan(const std::string& text, int limit) {
   return false;
 }
 
+// Where a write to `path` lands: `path` itself, or the file its chain of
+// symbolic links ends at; none when the chain leads nowhere (or round).
+std::optional<fs::path> writeTarget(const fs::path& path) {
+  fs::path at = path;
+  std::error_code ec;
+  for (int hop = 0; hop < 40; ++hop) {
+    auto type = fs::symlink_status(at, ec).type();
+    if (type != fs::file_type::symlink) {
+      if (hop > 0 && type == fs::file_type::not_found) return std::nullopt;
+      return at;
+    }
+    fs::path to = fs::read_symlink(at, ec);
+    if (ec) return std::nullopt;
+    at = to.is_absolute() ? to : at.parent_path() / to;
+  }
+  return std::nullopt;
+}
+
 // The first PATH.N.bad (N from 1) that does not exist yet.
 std::filesystem::path freeCopyName(const std::filesystem::path& path, int& n) {
   std::error_code ec;
@@ -99,6 +153,7 @@ void syncDirectory(const std::filesystem::path& path) {
   }
 }
 
+// The file's bytes; none when it cannot be read, or grows past the bound while it is.
 std::optional<std::string> readWhole(const std::filesystem::path& path) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
@@ -108,42 +163,131 @@ std::optional<std::string> readWhole(const std::filesystem::path& path) {
   // looking like a short file.
   std::string text;
   char chunk[4096];
-  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) text.append(chunk, size_t(in.gcount()));
+  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+    text.append(chunk, size_t(in.gcount()));
+    if (text.size() > kMostFileBytes) return std::nullopt;
+  }
   if (in.bad()) return std::nullopt;
   return text;
 }
 
-// Writes a new file that no other may take the name of; removed again
-// unless it is whole and on disk.
-bool writeNewFile(const std::filesystem::path& name, const std::string& contents) {
-  int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-  if (fd < 0) return false;
-  bool ok = writeAll(fd, contents) && ::fsync(fd) == 0;
+// Counts the keys given twice in one object, in one pass over the text:
+// the parser keeps only the last value of each.
+struct RepeatedKeys : nlohmann::json_sax<nlohmann::json> {
+  std::vector<std::unordered_set<std::string>> open;
+  size_t count = 0;
+  std::string first;
+
+  bool key(std::string& k) override {
+    if (!open.empty() && !open.back().insert(k).second && count++ == 0) first = k;
+    return true;
+  }
+  bool start_object(std::size_t) override {
+    open.emplace_back();
+    return true;
+  }
+  bool end_object() override {
+    open.pop_back();
+    return true;
+  }
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_array(std::size_t) override { return true; }
+  bool end_array() override { return true; }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+};
+
+// Parses a cabinet's text, noting in `changes` what is read otherwise than
+// the text says.
+nlohmann::json parseNoting(const std::string& text, std::vector<std::string>& changes) {
+  auto parsed = nlohmann::json::parse(text, nullptr, false);
+  if (parsed.is_discarded()) return parsed;
+  RepeatedKeys repeated;
+  nlohmann::json::sax_parse(text, &repeated);
+  if (repeated.count > 0)
+    changes.push_back("the key \"" + repeated.first + "\" given twice in one object" +
+                      (repeated.count > 1 ? " (and " + std::to_string(repeated.count - 1) + " more keys so)"
+                                          : std::string()) +
+                      ": only the last value is read");
+  // The parser stops at a NUL byte: what follows it is not read.
+  if (size_t nul = text.find('\0'); nul != std::string::npos)
+    changes.push_back(std::to_string(text.size() - nul) + " bytes from a NUL at byte " + std::to_string(nul) +
+                      " on are not read");
+  return parsed;
+}
+
+// Writes `contents` whole and synced to disk under a temporary name beside
+// `path` (which the next load clears away if it is left); empty on failure,
+// with nothing left.
+std::string writeTemporary(const fs::path& path, const std::string& contents) {
+  std::string name = (path.parent_path() / (temporaryPrefix(path) + std::string(kTemporarySuffix, 'X'))).string();
+  int fd = mkstemp(name.data());
+  if (fd < 0) return {};
+  bool ok = writeAll(fd, contents);
+  ok = ok && ::fchmod(fd, 0644) == 0;
+  ok = ok && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
-  if (!ok) ::unlink(name.c_str());
-  return ok;
+  if (ok) return name;
+  int why = errno;
+  ::unlink(name.c_str());
+  errno = why;
+  return {};
+}
+
+// Gives `from` the name `to` only if nothing has that name (errno EEXIST then).
+bool renameWithoutReplacing(const fs::path& from, const fs::path& to) {
+#ifdef __EMSCRIPTEN__
+  // One page owns the directory: nothing takes the name between the look and the rename.
+  std::error_code ec;
+  if (fs::symlink_status(to, ec).type() != fs::file_type::not_found) {
+    errno = EEXIST;
+    return false;
+  }
+  return ::rename(from.c_str(), to.c_str()) == 0;
+#else
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without it: a hard link takes only a free name.
+  if (::link(from.c_str(), to.c_str()) != 0) return false;
+  ::unlink(from.c_str());
+  return true;
+#endif
+}
+
+bool withinBound(const fs::path& path) {
+  std::error_code ec;
+  auto size = fs::file_size(path, ec);
+  return !ec && size <= kMostFileBytes;
 }
 
 }  // namespace
 
 KeptCopy keepAside(const std::filesystem::path& path) {
   KeptCopy kept;
-  int n = 0;
-  if (auto bytes = readWhole(path)) {
-    // Another copy may take a free name between the look and the write: the next number then.
+  // A copy is made whole under a temporary name; a file that cannot be
+  // read as one (a directory, no permission, too big) is moved aside itself.
+  std::optional<std::string> bytes = withinBound(path) ? readWhole(path) : std::nullopt;
+  const std::string copy = bytes ? writeTemporary(path, *bytes) : std::string();
+  if (!bytes || !copy.empty()) {
+    const fs::path from = bytes ? fs::path(copy) : path;
+    // Another copy may take a free name between the look and the rename: the next number then.
+    int n = 0;
     for (int tries = 0; tries < 100 && kept.name.empty(); ++tries) {
       auto name = freeCopyName(path, n);
       errno = 0;
-      if (writeNewFile(name, *bytes)) kept.name = name;
+      if (renameWithoutReplacing(from, name)) kept.name = name;
       else if (errno != EEXIST) break;
     }
-  } else {
-    // Unreadable as a file (a directory, no permission): moved aside whole.
-    auto name = freeCopyName(path, n);
-    if (::rename(path.c_str(), name.c_str()) == 0) kept.name = name;
   }
   if (kept.name.empty()) {
-    kept.error = std::strerror(errno ? errno : EIO);
+    int why = errno ? errno : EIO;
+    if (!copy.empty()) ::unlink(copy.c_str());
+    kept.error = std::strerror(why);
     return kept;
   }
   syncDirectory(path);
@@ -152,13 +296,19 @@ KeptCopy keepAside(const std::filesystem::path& path) {
 
 LoadResult Storage::load(const std::string& cabinet) {
   std::error_code ec;
+  changes_.clear();
   auto path = fileOf(cabinet);
-  removeLeftoverTemporaries(path);
+  // What another process holding the cabinet is writing is its own.
+  if (!refused_) {
+    removeLeftoverTemporaries(path);
+    if (auto target = writeTarget(path); target && *target != path) removeLeftoverTemporaries(*target);
+  }
   if (!std::filesystem::exists(path, ec)) return LoadResult::missing;
+  if (std::filesystem::is_regular_file(path, ec) && !withinBound(path)) return LoadResult::tooBig;
   auto text = readWhole(path);
   if (!text) return LoadResult::unreadable;
   auto parsed = nestedDeeperThan(*text, kMaxNesting) ? nlohmann::json(nlohmann::json::value_t::discarded)
-                                                    : nlohmann::json::parse(*text, nullptr, false);
+                                                    : parseNoting(*text, changes_);
   if (parsed.is_discarded() || !parsed.is_object()) {
     cabinets_[cabinet] = nlohmann::json::object();
     return LoadResult::invalid;
@@ -179,14 +329,17 @@ void Storage::set(const std::string& cabinet, const std::string& key, nlohmann::
 
 bool Storage::save(const std::string& cabinet) {
   auto it = cabinets_.find(cabinet);
-  if (it == cabinets_.end()) return false;
+  if (it == cabinets_.end() || refused_) return false;
   // A string that is not UTF-8 is written with its broken sequences replaced, never refused.
   const std::string text = it->second.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   std::error_code ec;
   std::filesystem::create_directories(dataDir_, ec);
   if (!writeFileAtomically(fileOf(cabinet), text)) return false;
 #ifdef __EMSCRIPTEN__
-  browser::flushStorage();  // the file written in memory goes to the browser's lasting storage
+  // The file written in memory goes to the browser's lasting storage: a
+  // copy at once that a closed or reloaded page keeps, and the whole directory soon after.
+  browser::keepFileCopy(fileOf(cabinet), text);
+  browser::flushStorage();
 #endif
   return true;
 }
@@ -194,21 +347,21 @@ bool Storage::save(const std::string& cabinet) {
 void Storage::clearAll() { cabinets_.clear(); }
 
 bool writeFileAtomically(const std::filesystem::path& path, const std::string& contents) {
-  std::string tmpl = (path.parent_path() / (temporaryPrefix(path) + std::string(kTemporarySuffix, 'X'))).string();
-  std::vector<char> name(tmpl.begin(), tmpl.end());
-  name.push_back('\0');
-  int fd = mkstemp(name.data());
-  if (fd < 0) return false;
-  bool ok = writeAll(fd, contents);
-  ok = ok && ::fchmod(fd, 0644) == 0;
-  ok = ok && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (ok) ok = ::rename(name.data(), path.c_str()) == 0;
-  if (!ok) {
-    ::unlink(name.data());
+  auto target = writeTarget(path);
+  if (!target) {
+    std::error_code ec;
+    logOnce("ERROR: " + path.filename().string() + " is a link to " + fs::read_symlink(path, ec).string() +
+            ", which leads to no file: it is left as it is, and nothing is written through it");
+    errno = ENOENT;
     return false;
   }
-  syncDirectory(path);
+  const std::string name = writeTemporary(*target, contents);
+  if (name.empty()) return false;
+  if (::rename(name.c_str(), target->c_str()) != 0) {
+    ::unlink(name.c_str());
+    return false;
+  }
+  syncDirectory(*target);
   return true;
 }
 

@@ -61,6 +61,9 @@ constexpr std::pair<std::string_view, std::string_view> kTexts[] = {
     // Notices, questions and the revive offer
     {"failed_ad", "Failed to loading AD!"},
     {"died_info", "You died! Do you want to continue play?"},
+    {"saving_fails", "Saving fails: what is played now is lost when the game closes."},
+    {"saving_works", "The game is saved again."},
+    {"saving_elsewhere", "This save is open in another game: nothing played here is saved."},
     // Profile
     {"skills_and_spells", "SKILLS & SPELLS"},
     {"double_strike", "DS"},

@@ -34,6 +34,9 @@ constexpr std::pair<std::string_view, std::string_view> kTexts[] = {
     {"no", "HAYIR"},
     {"failed_ad", "Reklam yüklenemedi!"},
     {"died_info", "Öldün! Devam etmek ister misin?"},
+    {"saving_fails", "Kayıt yapılamıyor: şimdi oynananlar oyun kapanınca kaybolur."},
+    {"saving_works", "Oyun yeniden kaydediliyor."},
+    {"saving_elsewhere", "Bu kayıt başka bir oyunda açık: burada oynananlar kaydedilmiyor."},
     // Profile
     {"skills_and_spells", "YETENEK & BÜYÜ"},
     {"active_spells", "AKTİF BÜYÜLER"},

@@ -20,16 +20,7 @@ Abilities::Abilities(Fighter& owner, Game& game)
       upgradePoints(game.data.upgradePoint),
       health(*owner.mortality),
       owner_(owner),
-      game_(game) {
-  // A hand-edited save may claim a level without its experience; the bar
-  // and the profile would then show a negative progress.
-  if (owner.isPlayer() && curXP < nextXP(curLevel - 1)) {
-    engine::log("save: " + std::to_string(curXP) + " experience is short of level " + std::to_string(curLevel) +
-                "; raised to the level's threshold");
-    curXP = nextXP(curLevel - 1);
-    game.data.curXP = curXP;
-  }
-}
+      game_(game) {}
 
 double Abilities::nextXP(int level) { return 2.0 * std::pow(double(level), 4); }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "engine/log.h"
 #include "engine/text.h"
@@ -133,7 +134,6 @@ void readSkills(const Reader& r, std::array<SavedSkill, 16>& skills) {
     }
     Reader sr{(*v)[i], r.problems, name + "."};
     sr.read("level", skills[i].level);
-    skills[i].level = std::max(0, skills[i].level);
     if (i >= 8) sr.read("evolved", skills[i].evolved);
   }
 }
@@ -145,12 +145,10 @@ void readSelected(const Reader& r, std::array<int, 3>& selected) {
     return;
   }
   for (size_t i = 0; i < 3; ++i) {
-    if (i < v->size() && (*v)[i].is_number()) {
-      int id = int(std::lround(std::clamp((*v)[i].get<double>(), -1.0, 100.0)));
-      selected[i] = (id >= 0 && id <= 16) ? id : 0;
-    } else {
+    if (i < v->size() && (*v)[i].is_number() && std::isfinite((*v)[i].get<double>()))
+      selected[i] = int(std::lround(std::clamp((*v)[i].get<double>(), -2e9, 2e9)));
+    else
       r.note("selectedSkills[" + std::to_string(i + 1) + "]");
-    }
   }
 }
 
@@ -274,9 +272,6 @@ SaveRecord fromJson(const json& stored, std::vector<std::string>* problems, cons
   rd.readMap("characters", r.characters, defaults.characters);
   rd.read("curShootball", r.curShootball);
   rd.readMap("shootballs", r.shootballs, defaults.shootballs);
-  r.soundVolume = std::clamp(r.soundVolume, 0.0, 100.0);
-  r.musicVolume = std::clamp(r.musicVolume, 0.0, 100.0);
-  r.curLevel = std::clamp(r.curLevel, 1, 75);
   if (stored.is_object())
     for (auto it = stored.begin(); it != stored.end(); ++it)
       if (std::find(kKnownKeys.begin(), kKnownKeys.end(), it.key()) == kKnownKeys.end()) r.unknown[it.key()] = *it;
@@ -356,40 +351,123 @@ constexpr int kMostCount = 1'000'000'000;
 constexpr double kMostPoints = 1e15;
 constexpr double kMostLuck = 1e6;
 constexpr size_t kNameBytes = 12;
+constexpr int kMostLevel = 75;
+constexpr int kSkillCount = 16;
 
 template <class T>
 void holdTo(T& value, T low, T high, const std::string& member, std::vector<std::string>& problems) {
   if (value >= low && value <= high) return;
   value = std::clamp(value, low, high);
-  problems.push_back(member + " beyond its range, held to " + nlohmann::json(value).dump());
+  problems.push_back("save member " + member + " beyond its range, held to " + nlohmann::json(value).dump());
 }
 
 }  // namespace
 
-void holdToRange(SaveRecord& r, const std::vector<int>& skillMaxLevels, std::vector<std::string>& problems) {
+void holdToRange(SaveRecord& r, const RecordBounds& bounds, std::vector<std::string>& problems) {
   if (r.playerName.size() > kNameBytes) {
     r.playerName.resize(engine::utf8FitBytes(r.playerName, kNameBytes));
-    problems.push_back("playerName longer than " + std::to_string(kNameBytes) + " bytes, cut to " + r.playerName);
+    problems.push_back("save member playerName longer than " + std::to_string(kNameBytes) + " bytes, cut to " +
+                       r.playerName);
   }
+  holdTo(r.curLevel, 1, kMostLevel, "curLevel", problems);
+  holdTo(r.soundVolume, 0.0, 100.0, "soundVolume", problems);
+  holdTo(r.musicVolume, 0.0, 100.0, "musicVolume", problems);
   for (size_t i = 0; i < r.skills.size(); ++i) {
-    int most = i < skillMaxLevels.size() ? skillMaxLevels[i] : kMostCount;
+    int most = i < bounds.skillMaxLevels.size() ? bounds.skillMaxLevels[i] : kMostCount;
     holdTo(r.skills[i].level, 0, most, "skills[" + std::to_string(i + 1) + "].level", problems);
+  }
+  for (size_t i = 0; i < r.selectedSkills.size(); ++i) {
+    int& id = r.selectedSkills[i];
+    if (id >= 0 && id <= kSkillCount) continue;
+    problems.push_back("save member selectedSkills[" + std::to_string(i + 1) + "] holds no skill (" +
+                       std::to_string(id) + "), emptied");
+    id = 0;
   }
   holdTo(r.upgradePoint, 0, kMostCount, "upgradePoint", problems);
   holdTo(r.curXP, 0.0, kMostPoints, "curXP", problems);
+  // A level claimed without its experience would show a negative progress.
+  if (size_t(r.curLevel) <= bounds.levelXP.size() && r.curXP < bounds.levelXP[size_t(r.curLevel) - 1]) {
+    r.curXP = bounds.levelXP[size_t(r.curLevel) - 1];
+    problems.push_back("save member curXP short of level " + std::to_string(r.curLevel) + ", raised to " +
+                       nlohmann::json(r.curXP).dump());
+  }
   holdTo(r.korvelCoin, 0.0, kMostPoints, "korvelCoin", problems);
   holdTo(r.bonusLuck, 0.0, kMostLuck, "bonusLuck", problems);
   for (auto& [name, count] : r.storage) holdTo(count, 0, kMostCount, "storage." + name, problems);
 }
 
+// ---------------------------------------------------------------- Unknown members
+
+namespace {
+
+// What is left of the room for unknown members, and what did not fit.
+struct UnknownRoom {
+  size_t left = kMostUnknownBytes;
+  size_t dropped = 0, droppedBytes = 0;
+  std::string firstDropped;
+
+  bool fits(const std::string& name, size_t bytes) {
+    if (bytes <= kMostUnknownMember && bytes <= left) {
+      left -= bytes;
+      return true;
+    }
+    if (dropped++ == 0) firstDropped = name;
+    droppedBytes += bytes;
+    return false;
+  }
+  // One line for a place, then the count starts again.
+  void report(const std::string& place, std::vector<std::string>& problems) {
+    if (dropped > 0)
+      problems.push_back("database.txt: " + std::to_string(dropped) + " unknown " + place + " (" +
+                         std::to_string(droppedBytes) + " bytes, the first \"" + firstDropped +
+                         "\") too big to keep, dropped from the save");
+    dropped = droppedBytes = 0;
+  }
+};
+
+void keepSmallMembers(json& object, UnknownRoom& room) {
+  if (!object.is_object()) return;
+  for (auto it = object.begin(); it != object.end();)
+    it = room.fits(it.key(), it.key().size() + it->dump().size()) ? std::next(it) : object.erase(it);
+}
+
+template <class T>
+void keepSmallNames(std::map<std::string, T>& map, const std::set<std::string>& known, UnknownRoom& room) {
+  constexpr size_t kEntryBytes = 16;  // quotes, colon, comma and a value
+  std::erase_if(map, [&](const auto& entry) {
+    return !known.contains(entry.first) && !room.fits(entry.first, entry.first.size() + kEntryBytes);
+  });
+}
+
+}  // namespace
+
+void dropLargeUnknowns(SaveRecord& r, json& beside, const std::vector<std::string>& characterNames,
+                       const std::vector<std::string>& shootballNames, std::vector<std::string>& problems) {
+  UnknownRoom room;
+  keepSmallMembers(r.unknown, room);
+  room.report("members of data", problems);
+  const std::set<std::string> characters(characterNames.begin(), characterNames.end());
+  const std::set<std::string> shootballs(shootballNames.begin(), shootballNames.end());
+  keepSmallNames(r.characters, characters, room);
+  room.report("names in characters", problems);
+  keepSmallNames(r.shootballs, shootballs, room);
+  room.report("names in shootballs", problems);
+  std::set<std::string> items = characters;
+  items.insert(shootballs.begin(), shootballs.end());
+  keepSmallNames(r.storage, items, room);
+  room.report("names in storage", problems);
+  keepSmallMembers(beside, room);
+  room.report("members beside data", problems);
+}
+
 // ---------------------------------------------------------------- Database
 
 Database::Database(engine::Storage& storage, std::vector<std::string> characterNames,
-                   std::vector<std::string> shootballNames, std::vector<int> skillMaxLevels)
+                   std::vector<std::string> shootballNames, RecordBounds bounds)
     : storage_(storage),
       cNames_(std::move(characterNames)),
       sNames_(std::move(shootballNames)),
-      skillMaxLevels_(std::move(skillMaxLevels)) {}
+      bounds_(std::move(bounds)) {}
 
 bool Database::createDatabase() {
   bool ok = storage_.createCabinet(kCabinet);
@@ -398,12 +476,14 @@ bool Database::createDatabase() {
 }
 
 bool Database::save(const SaveRecord& record) {
+  if (saving_ == Saving::elsewhere) return false;  // said once, at the start
   bool ok = keepForeignFile();
   if (ok) {
     storage_.set(kCabinet, kKey, toJson(record));
     ok = storage_.save(kCabinet);
   }
   engine::log(ok ? "Database saved!" : "ERROR: Database could not saved!");
+  saving_ = ok ? Saving::works : Saving::fails;
   return ok;
 }
 
@@ -429,11 +509,29 @@ bool Database::keepForeignFile() {
   return true;
 }
 
+void Database::dropUnknowns(SaveRecord& r, std::vector<std::string>& problems) {
+  json none = json::object();
+  json* cabinet = storage_.cabinet(kCabinet);
+  if (cabinet) cabinet->erase(kKey);  // written anew from the record at every save
+  dropLargeUnknowns(r, cabinet ? *cabinet : none, cNames_, sNames_, problems);
+}
+
+void Database::noteChanges(const std::vector<std::string>& changes) {
+  for (auto& c : changes) engine::log("ERROR: " + c);
+  if (!changes.empty()) foreignFile_ = true;
+}
+
 std::optional<json> Database::load() {
   auto result = storage_.load(kCabinet);
+  foreignFile_ = false;
   if (result == engine::LoadResult::invalid) engine::log("ERROR: database.txt is not valid JSON");
   if (result == engine::LoadResult::unreadable) engine::log("ERROR: database.txt cannot be read");
-  foreignFile_ = false;
+  if (result == engine::LoadResult::tooBig)
+    engine::log("ERROR: database.txt is bigger than any save (over " + std::to_string(engine::kMostFileBytes >> 20) +
+                " MB): it is not read, and is moved aside before the first save");
+  std::vector<std::string> changes;
+  for (auto& c : storage_.changes()) changes.push_back("database.txt: " + c);
+  noteChanges(changes);
   auto value = storage_.get(kCabinet, kKey);
   if (value && value->is_object()) return value;
   foreignFile_ = result != engine::LoadResult::missing;
@@ -451,16 +549,42 @@ SaveRecord Database::createNewData() {
 SaveRecord Database::changeData(const json& old) {
   SaveRecord r = migrateRecord(old, cNames_, sNames_);
   std::vector<std::string> problems;
-  holdToRange(r, skillMaxLevels_, problems);
-  for (auto& p : problems) engine::log("ERROR: save member " + p);
+  holdToRange(r, bounds_, problems);
+  dropUnknowns(r, problems);
+  noteChanges(problems);
   engine::log("Data changed!");
   foreignFile_ = true;
   save(r);
   return r;
 }
 
+// A record of the current layout, used as stored but for what cannot be
+// used, what is beyond the game's reach and what is too big to keep.
+SaveRecord Database::readCurrent(const json& stored) {
+  std::vector<std::string> unusable;
+  SaveRecord fresh = newRecord(cNames_, sNames_);
+  SaveRecord r = fromJson(stored, &unusable, fresh);
+  std::vector<std::string> problems;
+  // A missing map gets the new record's; a present one is used as stored.
+  for (auto& p : unusable) {
+    if (p == "characters") r.characters = fresh.characters;
+    if (p == "shootballs") r.shootballs = fresh.shootballs;
+    if (p == "storage") r.storage = fresh.storage;
+    problems.push_back("save member " + p + " unusable, using the new-record value");
+  }
+  holdToRange(r, bounds_, problems);
+  dropUnknowns(r, problems);
+  noteChanges(problems);
+  return r;
+}
+
 SaveRecord Database::getData() {
   createDatabase();
+  if (!storage_.claim(kCabinet)) {
+    saving_ = Saving::elsewhere;
+    engine::log("ERROR: another game is playing from " + storage_.dataDir().string() +
+                ": this one plays its save without saving, and leaves the other's files alone");
+  }
   auto stored = load();
   if (!stored) return createNewData();
   const json& rec = *stored;
@@ -471,21 +595,7 @@ SaveRecord Database::getData() {
   bool hasVersion = rec.contains("version") && rec["version"].is_string();
   engine::log(hasVersion ? "DATA VERSION: " + rec["version"].get<std::string>() : "ERROR: DATA VERSION NOT FOUNDED!");
   if (!hasVersion || rec["version"] != kDataVersion) return changeData(rec);
-  std::vector<std::string> unusable;
-  SaveRecord fresh = newRecord(cNames_, sNames_);
-  SaveRecord r = fromJson(rec, &unusable, fresh);
-  // A missing map gets the new record's; a present one is used as stored.
-  for (auto& p : unusable) {
-    if (p == "characters") r.characters = fresh.characters;
-    if (p == "shootballs") r.shootballs = fresh.shootballs;
-    if (p == "storage") r.storage = fresh.storage;
-    engine::log("ERROR: save member " + p + " unusable, using the new-record value");
-  }
-  std::vector<std::string> heldBack;
-  holdToRange(r, skillMaxLevels_, heldBack);
-  for (auto& p : heldBack) engine::log("ERROR: save member " + p);
-  foreignFile_ = !unusable.empty() || !heldBack.empty();
-  return r;
+  return readCurrent(rec);
 }
 
 void Database::saveAtExit(const SaveRecord& record) {

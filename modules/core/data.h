@@ -96,20 +96,42 @@ SaveRecord migrateRecord(const nlohmann::json& old, const std::vector<std::strin
 // The character names of the old "2.3" layout, in its order.
 const std::vector<std::string>& oldCharacterOrder();
 
+// What the game's rules let a record hold.
+struct RecordBounds {
+  std::vector<int> skillMaxLevels;  // each skill's highest level, by id (empty: not checked)
+  std::vector<double> levelXP;      // the experience each level starts at, from level 1 (empty: not checked)
+};
+
 // Holds every value of a loaded record to what the game can reach by
-// playing: skill levels to their maximum (by skill id order), the name to
-// 12 bytes cut at a letter, counts and points to what the game can add to.
-// One line in `problems` for each value held back.
-void holdToRange(SaveRecord& record, const std::vector<int>& skillMaxLevels, std::vector<std::string>& problems);
+// playing: the level to 1 to 75 with at least its experience, volumes to 0
+// to 100, skill levels to 0 to their maximum (by skill id order), spell
+// slots to a skill or none, the name to 12 bytes cut at a letter, counts and
+// points to what the game can add to. One line in `problems` for each value
+// held back.
+void holdToRange(SaveRecord& record, const RecordBounds& bounds, std::vector<std::string>& problems);
+
+// Members a newer version may have written are kept while they are small:
+// each up to kMostUnknownMember bytes of JSON, all of them (unknown members
+// of the record, members beside it, names the catalogues lack) up to
+// kMostUnknownBytes. Beyond that they are dropped from the record and from
+// `beside` (the cabinet without its "data"), one line in `problems` for each place.
+inline constexpr size_t kMostUnknownMember = 8 << 10;
+inline constexpr size_t kMostUnknownBytes = 32 << 10;
+void dropLargeUnknowns(SaveRecord& record, nlohmann::json& beside, const std::vector<std::string>& characterNames,
+                       const std::vector<std::string>& shootballNames, std::vector<std::string>& problems);
+
+// How saving goes: it works, the last save failed, or another game holds
+// the save (this one reads it and never writes it).
+enum class Saving { works, fails, elsewhere };
 
 class Database {
  public:
-  // `skillMaxLevels`: each skill's highest level, by id (empty: not checked).
   Database(engine::Storage& storage, std::vector<std::string> characterNames,
-           std::vector<std::string> shootballNames, std::vector<int> skillMaxLevels = {});
+           std::vector<std::string> shootballNames, RecordBounds bounds = {});
 
   SaveRecord getData();
   bool save(const SaveRecord& record);
+  Saving saving() const { return saving_; }
   std::optional<nlohmann::json> load();
   bool createDatabase();
   SaveRecord createNewData();
@@ -121,12 +143,17 @@ class Database {
 
  private:
   bool keepForeignFile();
+  // Every change made to what the file said: logged, and the file kept aside before the first save.
+  void noteChanges(const std::vector<std::string>& changes);
+  SaveRecord readCurrent(const nlohmann::json& stored);
+  void dropUnknowns(SaveRecord& record, std::vector<std::string>& problems);
 
   engine::Storage& storage_;
   std::vector<std::string> cNames_, sNames_;
-  std::vector<int> skillMaxLevels_;
+  RecordBounds bounds_;
   // The file on disk was not written by this game as it stands.
   bool foreignFile_ = false;
+  Saving saving_ = Saving::works;
   std::string version_ = kDataVersion;
 };
 

@@ -7,6 +7,7 @@
 #include "engine/effects.h"
 #include "engine/log.h"
 #include "engine/measure.h"
+#include "modules/combat/abilities.h"
 #include "modules/combat/characterdata.h"
 #include "modules/combat/shootballdata.h"
 #include "modules/core/entities.h"
@@ -127,10 +128,11 @@ void Game::startGame() {
   // The catalogues read their texts from the table, so English comes first.
   setLanguage("en");
   storage = std::make_unique<engine::Storage>(settings.dataDir);
-  std::vector<int> skillMaxLevels;
-  for (const auto& skill : SkillsData(*this)) skillMaxLevels.push_back(skill.props.maxLevel);
+  RecordBounds bounds;
+  for (const auto& skill : SkillsData(*this)) bounds.skillMaxLevels.push_back(skill.props.maxLevel);
+  for (int level = 1; level <= 75; ++level) bounds.levelXP.push_back(Abilities::nextXP(level - 1));
   database = std::make_unique<Database>(*storage, catalogueOf<CharacterData>(*lang).nameList(),
-                                        catalogueOf<ShootballData>(*lang).nameList(), std::move(skillMaxLevels));
+                                        catalogueOf<ShootballData>(*lang).nameList(), std::move(bounds));
   data = database->getData();
   sys.onExit([this] { database->saveAtExit(data); });
   setLanguage(data.curLang);
@@ -162,10 +164,20 @@ void Game::frame() {
     database->save(data);
     saveDelay = 5000;
   }
+  tellHowSavingGoes();
   update(dt);
   if (entities) entities->update(dt);
   engine::audio().setVolume(kMusicChannel, data.muteMusic ? 0 : 1 - data.musicVolume / 100);
   engine::effects().setVolume(effectsVolume(data));
+}
+
+void Game::tellHowSavingGoes() {
+  const Saving now = database->saving();
+  if (now == toldSaving_) return;
+  toldSaving_ = now;
+  constexpr int kLongNotice = 300;  // ticks of 16 ms: long enough to read twice
+  notify(text(now == Saving::works ? "saving_works" : now == Saving::fails ? "saving_fails" : "saving_elsewhere"),
+         40, kLongNotice);
 }
 
 void Game::pause() {

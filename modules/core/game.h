@@ -136,6 +136,9 @@ struct Game {
   Stage stage_ = Stage::mainmenu;
   void onAdEvent(const engine::AdEvent& event);
   void applyDisplayMode();
+  // A notice whenever saving stops working, works again, or is another game's.
+  void tellHowSavingGoes();
+  Saving toldSaving_ = Saving::works;
   std::vector<std::weak_ptr<engine::DisplayObject>> clickLocked_;
   std::vector<std::weak_ptr<Combatant>> updating_;  // the combatants of the update under way
 };

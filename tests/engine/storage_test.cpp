@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
+#include <thread>
 
 #include "engine/storage.h"
 #include "full_disk.h"
@@ -266,6 +270,144 @@ TEST_F(StorageTest, ClearAllForgetsCabinetsButNotFiles) {
   EXPECT_EQ(s.get("database", "gold"), std::nullopt);
   EXPECT_EQ(s.load("database"), LoadResult::loaded);
   EXPECT_EQ(s.get("database", "gold"), json(1250));
+}
+
+// One store holds a cabinet at a time. Another reads the file, but never
+// writes it nor clears what the holder is writing; once the holder has
+// ended, however it ended, the next store claims the cabinet.
+TEST_F(StorageTest, OneStoreHoldsACabinetUntilItEndsHoweverItEnds) {
+  auto holdUntilKilled = [&] {
+    int ready[2];
+    EXPECT_EQ(pipe(ready), 0);
+    pid_t child = fork();
+    if (child == 0) {
+      Storage held(dir);
+      if (!held.claim("database") || ::write(ready[1], "+", 1) != 1) _exit(1);
+      pause();
+    }
+    char byte;
+    EXPECT_EQ(::read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+    close(ready[1]);
+    return child;
+  };
+  for (bool killed : {false, true}) {
+    SCOPED_TRACE(killed ? "the holder is killed" : "the holder closes");
+    Storage first(dir);
+    saveSample(first);
+    write(dir / ".database.txt.a1B2c3", "{\"half");  // a save under way
+    std::unique_ptr<Storage> holder;
+    pid_t child = -1;
+    if (killed) child = holdUntilKilled();
+    else ASSERT_TRUE((holder = std::make_unique<Storage>(dir))->claim("database"));
+
+    Storage second(dir);
+    EXPECT_FALSE(second.claim("database"));
+    EXPECT_TRUE(second.refused());
+    EXPECT_EQ(second.load("database"), LoadResult::loaded);
+    second.set("database", "gold", 0);
+    EXPECT_FALSE(second.save("database"));
+    EXPECT_EQ(json::parse(read(dir / "database.txt")), sample());
+    EXPECT_TRUE(fs::exists(dir / ".database.txt.a1B2c3"));
+
+    if (child > 0) {
+      kill(child, SIGKILL);
+      waitpid(child, nullptr, 0);
+    }
+    holder.reset();
+    Storage next(dir);
+    EXPECT_TRUE(next.claim("database"));
+    EXPECT_EQ(next.load("database"), LoadResult::loaded);
+    EXPECT_FALSE(fs::exists(dir / ".database.txt.a1B2c3"));
+  }
+}
+
+// A copy kept aside is whole under its name, whatever moment the copying
+// is killed at; what a kill leaves under a temporary name goes at the next load.
+TEST_F(StorageTest, ACopyKeptAsideIsWholeUnderItsNameWhereverItIsKilled) {
+  const std::string original(8 << 20, 'c');
+  write(dir / "database.txt", original);
+  auto start = std::chrono::steady_clock::now();
+  fs::remove(keepAside(dir / "database.txt").name);
+  const auto copyTime = std::chrono::steady_clock::now() - start;
+  std::mt19937 rng(::testing::UnitTest::GetInstance()->random_seed());
+  std::uniform_int_distribution<long> delayUs(0, 2 * std::chrono::duration_cast<std::chrono::microseconds>(copyTime).count());
+  int whole = 0;
+  for (int kill = 0; kill < 30; ++kill) {
+    pid_t child = fork();
+    if (child == 0) _exit(keepAside(dir / "database.txt").name.empty());
+    std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
+    ::kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    for (const auto& name : files()) {
+      if (!name.ends_with(".bad")) continue;
+      ASSERT_EQ(fs::file_size(dir / name), original.size()) << "kill " << kill << " left a part of a copy as " << name;
+      fs::remove(dir / name);
+      ++whole;
+    }
+    Storage(dir).load("database");
+    ASSERT_EQ(files(), std::vector<std::string>{"database.txt"}) << "kill " << kill;
+  }
+  std::printf("%d of 30 kills came after a whole copy\n", whole);
+}
+
+// A file over the bound is never read, however big: it is moved aside
+// whole, at once (a 4 GiB file with no blocks on disk).
+TEST_F(StorageTest, AFileOverTheBoundIsMovedAsideUnread) {
+  for (std::uintmax_t size : {kMostFileBytes + 1, std::uintmax_t(4) << 30}) {
+    SCOPED_TRACE(size);
+    { std::ofstream(dir / "database.txt") << "{}"; }
+    fs::resize_file(dir / "database.txt", size);
+    struct stat before {};
+    ASSERT_EQ(stat((dir / "database.txt").c_str(), &before), 0);
+    auto start = std::chrono::steady_clock::now();
+    Storage s(dir);
+    EXPECT_EQ(s.load("database"), LoadResult::tooBig);
+    KeptCopy kept = keepAside(dir / "database.txt");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    struct stat after {};
+    ASSERT_EQ(stat(kept.name.c_str(), &after), 0) << kept.error;
+    EXPECT_EQ(after.st_ino, before.st_ino) << "copied, not moved";
+    EXPECT_FALSE(fs::exists(dir / "database.txt"));
+    fs::remove(kept.name);
+  }
+  write(dir / "database.txt", "{}" + std::string(kMostFileBytes - 2, ' '));  // the bound itself is read
+  EXPECT_EQ(Storage(dir).load("database"), LoadResult::loaded);
+}
+
+// A save through a symbolic link writes the file the link leads to (its
+// temporary file beside that file) and keeps the link; a link that leads
+// nowhere is left as it is and nothing is written.
+TEST_F(StorageTest, ASaveThroughALinkWritesWhereItLeadsOrNothing) {
+  struct Case {
+    const char* name;
+    const char* linkTo;  // from the data directory
+    bool saved;
+  };
+  const Case cases[] = {
+      {"a link to a save elsewhere", "elsewhere/save.txt", true},
+      {"a link to a link", "elsewhere/link.txt", true},
+      {"a link to nothing", "elsewhere/gone.txt", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path home = dir / c.name, elsewhere = home / "elsewhere";
+    fs::create_directories(elsewhere);
+    write(elsewhere / "save.txt", R"({"gold":1})");
+    fs::create_symlink("save.txt", elsewhere / "link.txt");
+    fs::create_symlink(c.linkTo, home / "database.txt");
+    Storage s(home);
+    s.createCabinet("database");
+    s.set("database", "gold", 2);
+    EXPECT_EQ(s.save("database"), c.saved);
+    EXPECT_TRUE(fs::is_symlink(home / "database.txt"));
+    EXPECT_EQ(fs::read_symlink(home / "database.txt"), c.linkTo);
+    EXPECT_EQ(read(elsewhere / "save.txt"), c.saved ? R"({"gold":2})" : R"({"gold":1})");
+    EXPECT_FALSE(fs::exists(elsewhere / "gone.txt"));
+    int entries = 0;
+    for (const auto& e : fs::recursive_directory_iterator(home)) entries += !e.is_directory();
+    EXPECT_EQ(entries, 3) << "a temporary file is left";
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/storage.h"
 #include "scenario/scenario.h"
 
 namespace fs = std::filesystem;
@@ -59,5 +60,31 @@ TEST(SaveScenario, BytesThatAreNotUtf8TypedAsTheNameAreDropped) {
   const std::string log = scenario::readText(dir / "log.txt");
   EXPECT_EQ(log.find("could not be encoded"), std::string::npos) << log;
   EXPECT_NE(log.find("ERROR: dump could not be written: /nonexistent-dir/state.json"), std::string::npos) << log;
+  fs::remove_all(dir);
+}
+
+// A second game started on a save another game holds plays it, says on
+// screen (in the save's language) and in the log that it does not save, and
+// writes nothing: neither the save nor what the other is writing.
+TEST(SaveScenario, ASecondGameOnOneSavePlaysItWithoutSaving) {
+  const fs::path dir = scenario::tempDir("kz-scenario-second-game");
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  nlohmann::json record{{"data", {{"version", "2.5"}, {"curLang", "tr"}, {"korvelCoin", 2782.7}}}};
+  std::ofstream(dir / "database.txt") << record.dump();
+  std::ofstream(dir / ".database.txt.a1B2c3") << "{\"half";  // the first game's save under way
+  engine::Storage first(dir);
+  ASSERT_TRUE(first.claim("database"));
+
+  auto dump = scenario::play(dir, "", 100);  // the exit save comes too
+  EXPECT_EQ(dump["data"]["korvelCoin"], 2782.7);
+  const auto notice = scenario::object(dump, "noticeText");
+  ASSERT_TRUE(notice.is_object()) << "no notice";
+  EXPECT_EQ(notice["text"], "Bu kayıt başka bir oyunda açık: burada oynananlar kaydedilmiyor.");
+  const std::string log = scenario::readText(dir / "log.txt");
+  EXPECT_NE(log.find("ERROR: another game is playing from"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Database saved!"), std::string::npos) << log;
+  EXPECT_EQ(nlohmann::json::parse(scenario::readText(dir / "database.txt")), record);
+  EXPECT_TRUE(fs::exists(dir / ".database.txt.a1B2c3"));
   fs::remove_all(dir);
 }

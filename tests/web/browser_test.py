@@ -302,8 +302,7 @@ def typed_name_is_saved_and_survives_a_reload(b, site):
     b.type_text("Ayşe")
     b.key("Enter", "Enter", 13)
     b.wait_for("the name", lambda s: s["data"]["playerName"] == "Ayşe" and not named(s, "nameField"))
-    b.pump(1)  # the save's copy to IndexedDB
-    b.reload()
+    b.reload()  # at once: what a save keeps, a reload keeps
     state = b.wait_for("the title after a reload", lambda s: s.get("stage") == "mainmenu", 60)
     assert state["data"]["playerName"] == "Ayşe", state["data"]["playerName"]
 
@@ -341,6 +340,58 @@ def tilt_moves_the_player(b, site):
     b.tilt(-0.5)
     b.wait_for("the player moving left", lambda s: s["player"]["x"] < moved["player"]["x"] - 100, 10)
     b.tilt(0)
+
+
+def reload_keeps_what_was_played_since_the_last_save(b, site):
+    b.tap_named("pauseButton")
+    b.tap_named("settingsButton")
+    b.tap_named("touchRadio")
+    b.wait_for("the touch controller", lambda s: s["data"]["controller"] == "touch")
+    b.reload()
+    state = b.wait_for("the title after a reload", lambda s: s.get("stage") == "mainmenu", 60)
+    assert state["data"]["controller"] == "touch", "the reload lost the change of controller"
+
+
+def second_tab_plays_without_saving_and_says_why(b, site):
+    """Another document of the site (a frame, as a second tab is) reads the
+    save, says it does not save it, and leaves it to the first."""
+    b.eval("(() => { const f = document.createElement('iframe'); f.id = 'second'; f.src = location.href;"
+           " f.style.cssText = 'position:fixed;left:0;top:0;width:412px;height:915px;';"
+           " document.body.appendChild(f); })()")
+    second = "document.getElementById('second').contentWindow"
+    deadline = time.time() + 60
+    while True:
+        state = b.eval_or_none("(() => { const w = %s; return typeof w.kzDump === 'function' ? w.kzDump() : {}; })()"
+                               % second) or {}
+        notice = named(state, "noticeText")
+        if state.get("stage") == "mainmenu" and notice:
+            break
+        assert time.time() < deadline, "the second tab shows no notice"
+        b.pump(0.2)
+    assert "another game" in notice.get("text", ""), notice
+    first = b.dump()["data"]
+    assert state["data"]["controller"] == first["controller"], "the second tab did not read the save"
+    b.eval("document.getElementById('second').remove()")
+    assert any("another game is playing" in t for level, t in b.console), "not logged"
+
+
+# The page's data directory: where its lasting storage is mounted.
+SAVE_DIR = "FS.root.mount.mounts.find(m => m.type === IDBFS).mountpoint"
+
+
+def too_big_a_save_is_moved_aside_and_the_game_starts(b, site):
+    # The game's own saves fail from here on, so that none writes over the file before the reload.
+    b.eval("(() => { const dir = " + SAVE_DIR + ";"
+           " FS.rename = () => { throw new FS.ErrnoError(30); };"
+           " FS.writeFile(dir + '/database.txt', '{\"data\": {\"pad\": \"' + ' '.repeat(17 << 20) + '\"}}');"
+           " Object.keys(localStorage).filter(k => k.startsWith('kz-file:')).forEach(k => localStorage.removeItem(k));"
+           " return new Promise(done => FS.syncfs(false, done)); })()")
+    b.reload()
+    state = b.wait_for("the title after a save too big", lambda s: s.get("stage") == "mainmenu", 60)
+    assert state["data"]["playerName"] == "PLAYER", "the save too big was read"
+    files = b.eval("FS.readdir(" + SAVE_DIR + ")")
+    assert "database.txt.1.bad" in files, files
+    assert any("bigger than any save" in t for level, t in b.console), "not logged"
 
 
 def starts_offline_after_one_visit(b, site):
@@ -394,10 +445,13 @@ def refused_storage_still_plays(b, site):
 CASES = [
     ("a load failure shows a readable message", load_failure_is_told),
     ("the title screen is drawn", title_is_drawn),
+    ("a save too big is moved aside unread, and the game starts", too_big_a_save_is_moved_aside_and_the_game_starts),
     ("a touch on PLAY opens the hub", touch_on_play_opens_the_hub),
     ("a typed name is saved and still there after a reload", typed_name_is_saved_and_survives_a_reload),
     ("a hidden page pauses a fight and saves", hidden_page_pauses_the_fight_and_saves),
     ("a device-motion reading moves the player under the tilt controller", tilt_moves_the_player),
+    ("a reload keeps what was played since the last save", reload_keeps_what_was_played_since_the_last_save),
+    ("a second tab plays the save without saving, and says why", second_tab_plays_without_saving_and_says_why),
     ("with the network off a reload still starts the game", starts_offline_after_one_visit),
     ("a new version replaces the kept one on the next visit", new_version_replaces_the_kept_one),
     ("a browser that refuses storage still plays, and says so once", refused_storage_still_plays),

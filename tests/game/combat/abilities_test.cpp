@@ -106,13 +106,3 @@ TEST_F(AbilitiesTest, PassiveSkillsApplyInOrderOnFreshStats) {
   EXPECT_NEAR(a().avgDamage, 105 * 1.2, 1e-9);
 }
 
-// A hand-edited save at level 3 with no experience: the player starts at the
-// level's threshold, so the bar and the profile never show negative progress.
-TEST_F(AbilitiesTest, ASaveShortOfItsLevelsExperienceStartsAtTheThreshold) {
-  game->data.curLevel = 3;
-  game->data.curXP = 0;
-  auto fresh = std::make_unique<Abilities>(player(), *game);
-  EXPECT_DOUBLE_EQ(fresh->curXP, Abilities::nextXP(2));
-  EXPECT_DOUBLE_EQ(fresh->perXP(), 0);
-  EXPECT_DOUBLE_EQ(game->data.curXP, Abilities::nextXP(2));
-}

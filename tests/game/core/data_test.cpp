@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <map>
 
@@ -237,6 +238,7 @@ namespace {
 std::map<std::string, std::string> filesIn(const fs::path& dir) {
   std::map<std::string, std::string> out;
   for (const auto& e : fs::directory_iterator(dir)) {
+    if (e.path().filename() == "database.lock") continue;  // the running game's claim, empty
     std::ifstream in(e.path(), std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
@@ -247,7 +249,11 @@ std::map<std::string, std::string> filesIn(const fs::path& dir) {
 
 json dataIn(const std::string& fileText) { return json::parse(fileText, nullptr, false)["data"]; }
 
-const std::vector<int> kMaxLevels{5, 5, 5, 5, 5, 5, 5, 30, 5, 5, 5, 5, 5, 5, 5, 1};
+kz::RecordBounds bounds() {
+  kz::RecordBounds b{{5, 5, 5, 5, 5, 5, 5, 30, 5, 5, 5, 5, 5, 5, 5, 1}, {}};
+  for (int level = 1; level <= 75; ++level) b.levelXP.push_back(2.0 * std::pow(level - 1, 4));
+  return b;
+}
 
 json currentRecord(std::function<void(json&)> edit) {
   json rec = kz::toJson(kz::newRecord(kCharacters, kShootballs));
@@ -265,7 +271,8 @@ TEST(Database, HostileFilesAreKeptAsTheyWereBeforeTheFirstSave) {
     const char* name;
     std::string file;
     std::function<void(const kz::SaveRecord&)> playsWith;
-    bool copied;  // database.txt.1.bad holds the file as it was
+    bool copied;                    // database.txt.1.bad holds the file as it was
+    const char* logged = nullptr;   // what the log says of it
   };
   const json oldMaps{{"version", "1.0"},
                      {"korvelCoin", 5},
@@ -329,6 +336,53 @@ TEST(Database, HostileFilesAreKeptAsTheyWereBeforeTheFirstSave) {
        [](const kz::SaveRecord& r) { EXPECT_EQ(r.playerName, "Ayşegül" + std::string(3, 'x')); }, true},
       {"a name cut inside a letter", currentRecord([](json& r) { r["playerName"] = "AAAAAAAAAAAğ"; }).dump(),
        [](const kz::SaveRecord& r) { EXPECT_EQ(r.playerName, "AAAAAAAAAAA"); }, true},
+      {"over 16 MB", currentRecord([](json& r) { r["korvelCoin"] = 77; r["pad"] = std::string(17 << 20, ' '); }).dump(),
+       [](const kz::SaveRecord& r) { EXPECT_EQ(r, kz::newRecord(kCharacters, kShootballs)); }, true,
+       "bigger than any save"},
+      {"an unknown member of 50 kB", currentRecord([](json& r) { r["journal"] = std::string(50000, 'j'); }).dump(),
+       [](const kz::SaveRecord& r) { EXPECT_FALSE(r.unknown.contains("journal")); }, true,
+       "the first \"journal\") too big to keep"},
+      {"unknown members small one by one, not in all",
+       currentRecord([](json& r) { for (int i = 0; i < 10; ++i) r["note" + std::to_string(i)] = std::string(6000, 'n'); }).dump(),
+       [](const kz::SaveRecord& r) {
+         EXPECT_TRUE(r.unknown.contains("note0"));
+         EXPECT_FALSE(r.unknown.contains("note9"));
+       },
+       true, "unknown members of data"},
+      {"100 000 names no catalogue has",
+       currentRecord([](json& r) { for (int i = 0; i < 100000; ++i) r["characters"]["ghost" + std::to_string(i)] = true; }).dump(),
+       [](const kz::SaveRecord& r) {
+         EXPECT_TRUE(r.characters.at("Vill M"));
+         EXPECT_LT(r.characters.size(), 2000u);
+       },
+       true, "unknown names in characters"},
+      {"a big member beside the record",
+       [] { json f = currentRecord([](json&) {}); f["notes"] = std::string(50000, 'x'); return f.dump(); }(),
+       [](const kz::SaveRecord& r) { EXPECT_EQ(r, kz::newRecord(kCharacters, kShootballs)); }, true,
+       "unknown members beside data"},
+      {"experience short of its level", currentRecord([](json& r) { r["curLevel"] = 5; r["curXP"] = 500; }).dump(),
+       [](const kz::SaveRecord& r) { EXPECT_EQ(r.curXP, 512); }, true, "curXP short of level 5, raised to 512"},
+      {"a level past the last", currentRecord([](json& r) { r["curLevel"] = 1e9; }).dump(),
+       [](const kz::SaveRecord& r) { EXPECT_EQ(r.curLevel, 75); }, true, "curLevel beyond its range, held to 75"},
+      {"volumes beyond 0 to 100", currentRecord([](json& r) { r["soundVolume"] = 1e9; r["musicVolume"] = -50; }).dump(),
+       [](const kz::SaveRecord& r) {
+         EXPECT_EQ(r.soundVolume, 100);
+         EXPECT_EQ(r.musicVolume, 0);
+       },
+       true, "musicVolume beyond its range, held to 0"},
+      {"a negative skill level", currentRecord([](json& r) { r["skills"][4]["level"] = -3; }).dump(),
+       [](const kz::SaveRecord& r) { EXPECT_EQ(r.skill(5).level, 0); }, true, "skills[5].level beyond its range"},
+      {"a spell slot holding no skill", currentRecord([](json& r) { r["selectedSkills"] = {9, 999, 0}; }).dump(),
+       [](const kz::SaveRecord& r) { EXPECT_EQ(r.selectedSkills, (std::array<int, 3>{9, 0, 0})); }, true,
+       "selectedSkills[2] holds no skill (999), emptied"},
+      {"a key given twice",
+       [] {
+         std::string f = currentRecord([](json& r) { r["korvelCoin"] = 77; }).dump();
+         return f.replace(f.find("{\"data\":{") + 9, 0, "\"korvelCoin\":5000,");
+       }(),
+       [](const kz::SaveRecord& r) { EXPECT_EQ(r.korvelCoin, 77); }, true, "\"korvelCoin\" given twice"},
+      {"bytes after a NUL", currentRecord([](json& r) { r["korvelCoin"] = 77; }).dump() + std::string("\0{more}", 7),
+       [](const kz::SaveRecord& r) { EXPECT_EQ(r.korvelCoin, 77); }, true, "7 bytes from a NUL"},
       {"the game's own file", currentRecord([](json& r) { r["korvelCoin"] = 77; }).dump(),
        [](const kz::SaveRecord& r) { EXPECT_EQ(r.korvelCoin, 77); }, false},
       {"a reset asked for", currentRecord([](json& r) { r["reset"] = true; }).dump(),
@@ -339,7 +393,7 @@ TEST(Database, HostileFilesAreKeptAsTheyWereBeforeTheFirstSave) {
     TempDir dir;
     dir.write(c.file);
     engine::Storage storage(dir.path);
-    kz::Database db(storage, kCharacters, kShootballs, kMaxLevels);
+    kz::Database db(storage, kCharacters, kShootballs, bounds());
     ::testing::internal::CaptureStdout();
     kz::SaveRecord r = db.getData();
     EXPECT_TRUE(db.save(r));
@@ -347,10 +401,14 @@ TEST(Database, HostileFilesAreKeptAsTheyWereBeforeTheFirstSave) {
     c.playsWith(r);
     auto files = filesIn(dir.path);
     EXPECT_EQ(kz::fromJson(dataIn(files["database.txt"])), r);
+    EXPECT_LT(files["database.txt"].size(), kz::kMostUnknownBytes + (16 << 10));  // what a save keeps is small
     EXPECT_EQ(files.size(), c.copied ? 2u : 1u);
     if (c.copied) {
-      EXPECT_EQ(files["database.txt.1.bad"], c.file);
+      EXPECT_TRUE(files["database.txt.1.bad"] == c.file) << "the copy is not the file as it was";
       EXPECT_NE(log.find("kept as database.txt.1.bad"), std::string::npos) << log;
+    }
+    if (c.logged) {
+      EXPECT_NE(log.find(c.logged), std::string::npos) << log.substr(0, 2000);
     }
   }
 }

@@ -126,6 +126,27 @@ TEST_F(GameFixture, AutosaveEveryFiveSeconds) {
   EXPECT_LT(ms, 5200);
 }
 
+// Saving that stops working is told once, and told again when it works again.
+TEST_F(GameFixture, HowSavingGoesIsToldAsItChanges) {
+  auto notice = [] {
+    auto text = engine::findNamed("noticeText");
+    return text ? std::static_pointer_cast<engine::Text>(text)->text() : std::string();
+  };
+  auto untilNextAutosave = [&] { frames(int(game->saveDelay / kz::kFrameUnitMs) + 2); };
+  ::testing::internal::CaptureStdout();
+  fs::remove_all(dir);
+  std::ofstream(dir) << "a file where the saves go";
+  untilNextAutosave();
+  EXPECT_EQ(notice(), game->text("saving_fails"));
+  frames(300);  // the notice has gone
+  untilNextAutosave();
+  EXPECT_EQ(notice(), "") << "a second failed save is told again";
+  fs::remove(dir);
+  untilNextAutosave();
+  EXPECT_EQ(notice(), game->text("saving_works"));
+  ::testing::internal::GetCapturedStdout();
+}
+
 TEST_F(GameFixture, NoticeLifetimes) {
   for (int ticks : {80, 100, 160}) {
     SCOPED_TRACE(ticks);

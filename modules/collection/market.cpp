@@ -344,7 +344,8 @@ void Market::buildCharacterCard(int row, int index) {
   icon->x = -kCardHalfX;
   icon->y = -40;
   nameCard(*card, charData.name(row), 45, charData.gender(row), 50, charData.bonus(row));
-  buildBuyButton(*card, "characterBuy" + std::to_string(row), characterPrice(charData, row), [this, row] { askCharacter(row); });
+  buildBuyButton(*card, "characterBuy" + std::to_string(row), characterPrice(charData, row),
+                 [this, row] { askItem(ItemKind::Character, row); });
 }
 
 void Market::buildShootballCard(int row, int index) {
@@ -360,7 +361,8 @@ void Market::buildShootballCard(int row, int index) {
   ball->x = -kCardHalfX;
   ball->y = kBallY;
   nameCard(*card, sballData.name(row), 40, tierLine(*game.lang, sballData.tier(row)), 30, sballData.bonus(row));
-  buildBuyButton(*card, "shootballBuy" + std::to_string(row), shootballPrice(sballData, row), [this, row] { askShootball(row); });
+  buildBuyButton(*card, "shootballBuy" + std::to_string(row), shootballPrice(sballData, row),
+                 [this, row] { askItem(ItemKind::Shootball, row); });
 }
 
 // The name under the picture, the mark at the top left and the bonus on the
@@ -416,14 +418,9 @@ void Market::grantItem(std::map<std::string, bool>& owned, const std::string& na
   game.notify(game.text("purchase_success"));
 }
 
-void Market::askCharacter(int row) {
-  const std::string name = charData.name(row);
-  askPurchase(name, characterPrice(charData, row), [this, name] { grantItem(game.data.characters, name); });
-}
-
-void Market::askShootball(int row) {
-  const std::string name = sballData.name(row);
-  askPurchase(name, shootballPrice(sballData, row), [this, name] { grantItem(game.data.shootballs, name); });
+void Market::askItem(ItemKind kind, int row) {
+  const std::string name = itemsOf(*game.lang, kind).name(row);
+  askPurchase(name, itemPrice(*game.lang, kind, row), [this, kind, name] { grantItem(ownedOf(game.data, kind), name); });
 }
 
 void Market::askBox(int boxNumber) {

@@ -79,8 +79,7 @@ class Market {
 
   // The purchases, as their buttons run them after the press feedback.
   void askBox(int boxNumber);
-  void askCharacter(int row);
-  void askShootball(int row);
+  void askItem(ItemKind kind, int row);
   // Where the strip of tabs stands while tab 1, 2 or 3 is shown.
   double tabLocation(int tab) const { return -tabX(tab); }
 

@@ -134,7 +134,8 @@ OptionParse parseOptions(const std::vector<std::string>& args) {
       return r;
     }
   }
-  if (!o.soundWavFile.empty() && !o.headless) r.error = "--sound-wav needs --headless";
+  if (!o.soundWavFile.empty() && ((!o.headless && o.benchScene.empty()) || o.benchInWindow))
+    r.error = "--sound-wav needs --headless or a headless --bench";
   return r;
 }
 
@@ -149,7 +150,7 @@ std::string usageText(const std::string& program) {
          "  --script FILE       input script (taps, touches, tilt, text, keys, screenshots, dumps)\n"
          "  --screenshot FILE   PNG of the last frame\n"
          "  --dump FILE         JSON of the game's state and the named objects on screen, at exit\n"
-         "  --sound-wav FILE    with --headless: what the mixer plays, in step with the clock, as WAV at exit\n"
+         "  --sound-wav FILE    headless: what the mixer plays, in step with the clock, as WAV at exit\n"
          "  --autopilot         the game plays itself\n"
          "  --bench SCENE       benchmark: startup, or a heavy scene (wave, spells); prints JSON lines\n"
          "  --size WxH          the benchmark's drawing size in pixels (default: a phone's 1080x1920)\n"

@@ -129,6 +129,16 @@ void Effects::releaseBank() {
 }
 
 void Effects::play(std::string_view name) {
+  if (mixer_) readBank();  // once; not the cost of a start
+  const Uint64 t0 = SDL_GetPerformanceCounter();
+  start(name);
+  const double ms = double(SDL_GetPerformanceCounter() - t0) * 1000 / double(SDL_GetPerformanceFrequency());
+  ++cost_.calls;
+  cost_.totalMs += ms;
+  cost_.maxMs = std::max(cost_.maxMs, ms);
+}
+
+void Effects::start(std::string_view name) {
   const double now = runtime().now();
   auto it = byName_.find(name);
   if (it == byName_.end()) {

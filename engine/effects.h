@@ -59,6 +59,12 @@ class Effects {
     int asked = 0, played = 0, dropped = 0;
   };
   Tally tally(const std::string& name) const;
+  // What asking for effects has cost the game's thread, for the benches.
+  struct Cost {
+    long long calls = 0;
+    double totalMs = 0, maxMs = 0;
+  };
+  const Cost& cost() const { return cost_; }
   const std::deque<EffectEvent>& recent() const { return recent_; }
   int sounding() const;  // effects sounding now
   double lengthMs(const std::string& name) const;  // 0 before the bank is read
@@ -80,6 +86,7 @@ class Effects {
     double endsAt = 0;
     unsigned long long order = 0;
   };
+  void start(std::string_view name);
   bool readBank();
   void releaseBank();
   int freeChannel(int priority, double now);
@@ -101,6 +108,7 @@ class Effects {
   double volume_ = 1;
   bool held_ = false;
   std::deque<EffectEvent> recent_;
+  Cost cost_;
 };
 
 Effects& effects();

@@ -304,6 +304,7 @@ void Ads::show(const std::string& type) {
   loaded_ = false;
   showing_ = true;
   showEnd_ = runtime().now() + showTime();
+  effects().hold(true);  // an advert has the sound to itself
   emit({"displayed", type, false, ""});
   if (headless_ || !overlayParent_) return;
   overlay_ = newGroup(*overlayParent_);
@@ -333,6 +334,7 @@ void Ads::update(double nowMs) {
     }
     if (nowMs >= showEnd_) {
       showing_ = false;
+      effects().hold(false);
       if (overlay_) overlay_->removeSelf();
       overlay_.reset();
       countdown_.reset();

@@ -2,6 +2,7 @@
 
 #include "modules/core/format.h"
 #include "modules/core/game.h"
+#include "modules/core/sounds.h"
 
 namespace kz {
 const std::string& rarityLabel(const TextTable& lang, std::string_view rarity) {
@@ -47,6 +48,7 @@ bool payKorvelCoin(Game& game, double price) {
     return false;
   }
   game.data.korvelCoin -= price;
+  play(Sound::purchase);
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include "modules/collection/collection.h"
 #include "modules/core/game.h"
 #include "modules/core/subpanel.h"
+#include "modules/core/sounds.h"
 
 namespace kz {
 
@@ -355,6 +356,7 @@ void Roller::rollStep() {
   const double step = std::min(speed * game.dt, left);
   for (Cell& cell : table) {
     cell.card->x -= step;
+    if (cell.card->x <= 0 && cell.card->x + step > 0) play(Sound::tick);  // a card passes the line
     if (cell.card->x < -kRecycleX) {
       // Seven steps to the right of where it went out, so the spacing stays
       // even; after a long stalled frame as many times seven as it takes.
@@ -400,6 +402,7 @@ void Roller::shakeBox() {
 
 void Roller::stop() {
   rolling = false;
+  play(Sound::stop);
   if (prizeIsNew_) game.notify(unlockNotice(*game.lang, prize_.rewardName));
   engine::runtime().after(
       kStopToRewardMs,
@@ -419,6 +422,7 @@ bool Roller::grant(const Prize& prize) {
 void Roller::setReward(const std::string& name, const std::string& rarity, const std::string& image, int boxID,
                        const std::string& boxType) {
   RewardScreen& r = reward;
+  play(rewardSound(rarityPosition(rarity)));
   r.boxType = boxType;
   r.boxID = boxID;
   const engine::Color colour = rarityColor(rarity, RarityGreen::Roller);
@@ -467,7 +471,9 @@ void Roller::openAgain() {
   const int boxID = reward.boxID;
   closeReward();
   const Box* box = findBox(boxType, boxID);
-  if (box && payKorvelCoin(game, box->price)) openBox(boxType, boxID);
+  if (!box || !payKorvelCoin(game, box->price)) return;
+  play(Sound::openAgain);
+  openBox(boxType, boxID);
 }
 
 }  // namespace kz

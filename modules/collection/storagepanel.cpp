@@ -5,6 +5,7 @@
 #include "modules/collection/collection.h"
 #include "modules/core/game.h"
 #include "modules/core/subpanel.h"
+#include "modules/core/sounds.h"
 
 namespace kz {
 
@@ -195,6 +196,7 @@ void StoragePanel::sell(int row, bool all) {
   const int sold = all ? copies : 1;
   game.data.storage[name] = copies - sold;
   game.data.korvelCoin += salePayment(itemPrice(*game.lang, kind, row), sold);
+  play(Sound::sale);
   // The list is rebuilt with the new counts, unless the panel was closed meanwhile.
   if (!showing) return;
   hide();

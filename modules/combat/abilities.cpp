@@ -11,6 +11,7 @@
 #include "modules/combat/fighter.h"
 #include "modules/combat/mortality.h"
 #include "modules/combat/skills.h"
+#include "modules/core/sounds.h"
 
 namespace kz {
 
@@ -80,6 +81,7 @@ void Abilities::checkLevel() {
     game_.data.curLevel = curLevel;
     game_.data.upgradePoint = upgradePoints;
     levelUpEffect(owner_);
+    play(Sound::levelUp);
   }
 }
 

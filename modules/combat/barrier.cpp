@@ -6,6 +6,7 @@
 #include "modules/combat/shootballs.h"
 #include "modules/combat/spellhelpers.h"
 #include "modules/combat/spells.h"
+#include "modules/core/sounds.h"
 
 namespace kz {
 
@@ -69,6 +70,7 @@ void activate(SkillRecord& r, Player& owner) {
   r.activeTimeLeft = r.activeTime * (r.evolved ? 2 : 1);
   BarrierObjs& objs = barrierObjs(r);
   objs.hit = capacity(r.level, r.evolved, owner.abilities->bodyArmor);
+  play(Sound::barrierUp);
   if (r.evolved)
     objs.barrier->setFillColor(0.2, 0.2, 1);
   else
@@ -102,6 +104,7 @@ void burst(BarrierObjs& objs, Player& owner) {
   explosion.setSequence("explosion");
   explosion.setFrame(1);
   explosion.play();
+  play(Sound::barrierBurst);
 }
 
 // The barrier ends once, when its time is over or when it has blocked its

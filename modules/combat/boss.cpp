@@ -14,6 +14,7 @@
 #include "modules/combat/mortality.h"
 #include "modules/combat/player.h"
 #include "modules/combat/shootballs.h"
+#include "modules/core/sounds.h"
 
 namespace kz {
 
@@ -123,6 +124,7 @@ void Boss::hit(DamageSource& source) {
   abilities->curEnergy = std::min(abilities->maxEnergy, abilities->curEnergy + 1);
   startHitFlash();
   Damage d = source.damageCalc();
+  play(d.crit ? Sound::crit : Sound::hit);
   indicator(game, engine::roundUp(d.amount), hitBox().x, hitBox().y, d.crit);
   takeDamage(d.amount);
 }
@@ -134,6 +136,7 @@ double Boss::moveSpeed() const { return abilities->moveSpeed; }
 void Boss::prepareShoot(double ms) {
   if (!engine::countDown(shootDelay, ms)) return;
   fire();
+  play(Sound::enemyShot);
   shootDelay = 1000 / abilities->shooterSpeed;
   if (raged) shootDelay /= 2;
 }
@@ -149,11 +152,13 @@ void Boss::castUltimate(const std::string& kind) {
   ultimateDelay = 0;
   ultimateTime = kVolleyBudget;
   ultimate = kind;
+  play(kind == "rain" ? Sound::bossRain : kind == "line" ? Sound::bossLine : Sound::bossRage);
 }
 
 void Boss::die() {
   // Health stays at 0, so later hits report the death again; it is paid once.
   if (died) return;
+  play(Sound::bossBeaten);
   game.setStage(Stage::die);
   died = true;
   dieDelay = 1000;

@@ -7,6 +7,7 @@
 #include "modules/combat/boss.h"
 #include "modules/combat/enemy.h"
 #include "modules/core/entities.h"
+#include "modules/core/sounds.h"
 
 namespace kz {
 
@@ -71,6 +72,7 @@ void Enemies::orderZIndex() {
 }
 
 void Enemies::showBanner(const std::string& text, double ms) {
+  if (waveText->alpha == 0) play(game_.stage() == Stage::bossspawn ? Sound::bossAppear : Sound::wave);
   waveText->setText(text);
   waveText->alpha = bannerOpacity(game_.waveSpawnDelay, waveText->alpha);
   game_.waveSpawnDelay -= ms;

@@ -13,6 +13,7 @@
 #include "modules/combat/indicator.h"
 #include "modules/combat/mortality.h"
 #include "modules/combat/player.h"
+#include "modules/core/sounds.h"
 
 namespace kz {
 
@@ -111,6 +112,7 @@ void Enemy::hit(DamageSource& source) {
   } else if (type == "paladin") {
     damage.amount *= kPaladinDamageTaken;
   }
+  play(damage.crit ? Sound::crit : Sound::hit);
   indicator(game_, engine::roundUp(damage.amount), hitBox().x, hitBox().y, damage.crit);
   mortality->takeDamage(damage.amount);
 }
@@ -120,6 +122,7 @@ void Enemy::burn(double percent) { burnState.start(percent); }
 void Enemy::prepareShoot(double ms) {
   if (!engine::countDown(shootDelay, ms)) return;
   double x = bot->group->x, y = bot->group->y;
+  play(Sound::enemyShot);
   bullets->create(x, y);
   if (type == "paladin") {
     bullets->create(x - 25, y - 25);
@@ -134,6 +137,7 @@ void Enemy::prepareShoot(double ms) {
 void Enemy::rain(double ms) {
   if (!engine::countDown(ultiDelay, ms)) return;
   bool big = ultiUp >= kSmallRainsPerBigOne;
+  play(Sound::rain);
   double x = bot->group->x;
   for (int row = 1; row <= (big ? 5 : 1); ++row) {
     double y = big ? -100.0 - 100 * row : -100.0;
@@ -148,6 +152,7 @@ void Enemy::die() {
   dieEmitter->x = bot->group->x;
   dieEmitter->y = bot->group->y;
   dieEmitter->start();
+  play(Sound::enemyFall);
   dying_ = true;
   std::weak_ptr<engine::Emitter> burst = dieEmitter;
   engine::runtime().after(

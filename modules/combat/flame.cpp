@@ -6,6 +6,7 @@
 #include "modules/core/format.h"
 #include "modules/combat/spellhelpers.h"
 #include "modules/combat/spells.h"
+#include "modules/core/sounds.h"
 
 namespace kz {
 
@@ -53,6 +54,7 @@ void activate(SkillRecord& r, Player& owner) {
   r.activeTimeLeft = r.activeTime;
   FlameObjs& objs = flameObjs(r);
   (r.evolved ? objs.ice : objs.flame)->start();
+  play(Sound::flame);
   showAtOwner(objs, owner);
 }
 

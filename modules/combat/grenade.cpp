@@ -6,6 +6,7 @@
 #include "modules/core/format.h"
 #include "modules/combat/spellhelpers.h"
 #include "modules/combat/spells.h"
+#include "modules/core/sounds.h"
 
 namespace kz {
 
@@ -77,6 +78,7 @@ void activate(SkillRecord& r, Player& owner) {
   objs.exploded = false;
   showAtOwner(objs, owner);
   objs.group->rotation = 0;
+  play(Sound::grenadeThrow);
   if (r.evolved) objs.missileFlame->start();
 }
 
@@ -115,6 +117,7 @@ void explode(SkillRecord& r, Entities& world) {
   blast.x = x;
   blast.y = y;
   blast.start();
+  play(Sound::grenadeBlast);
   const double size = kBlastSize * (r.evolved ? 2 : 1);
   hitTargetsIn(world, objs, x, y, size, size);
 }

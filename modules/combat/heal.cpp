@@ -5,6 +5,7 @@
 #include "modules/combat/mortality.h"
 #include "modules/combat/spellhelpers.h"
 #include "modules/combat/spells.h"
+#include "modules/core/sounds.h"
 
 namespace kz {
 
@@ -27,6 +28,7 @@ void heal(SkillRecord& r, Player& owner) {
   if (r.evolved) a.curShield = std::min(a.maxShield, a.curShield + amounts.shield);
   Mortality& vitals = *owner.mortality;
   vitals.curHealth = std::min(vitals.maxHealth, vitals.curHealth + amounts.health);
+  play(Sound::heal);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "modules/core/format.h"
 #include "modules/combat/spellhelpers.h"
 #include "modules/combat/spells.h"
+#include "modules/core/sounds.h"
 
 namespace kz {
 
@@ -65,6 +66,7 @@ void activate(SkillRecord& r, Player& owner) {
   LaserObjs& objs = laserObjs(r);
   objs.nextHit = 0;
   objs.bonus = 0;
+  play(Sound::laser);
   for (auto& e : objs.centre) e->start();
   if (r.evolved)
     for (auto& e : objs.sides) e->start();

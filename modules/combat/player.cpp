@@ -15,6 +15,7 @@
 #include "modules/combat/shootballs.h"
 #include "modules/combat/skills.h"
 #include "modules/combat/touchmovement.h"
+#include "modules/core/sounds.h"
 
 namespace kz {
 
@@ -94,23 +95,28 @@ void Player::hit(DamageSource& source) {
   Damage d = source.damageCalc();
   const auto& rage = skillSet->skill(kRage);
   if (rage.active && rage.evolved) d.amount = 0;
+  play(Sound::hurt);
   indicator(game, engine::roundUp(d.amount), hitBox().x, hitBox().y, d.crit);
   takeDamage(d.amount);
 }
 
 void Player::addXP(double amount) {
+  play(Sound::xp);
   abilities->curXP += amount;
   abilities->checkLevel();
   if (abilities->curLevel == 2 && skillSet->skill(1).level == 0 && !world.arrow1.shown())
     world.startArrow(world.arrow1);
   game.data.curXP = abilities->curXP;
+  const double coins = game.data.korvelCoin;
   game.data.korvelCoin += amount * 0.05;
+  if (std::floor(game.data.korvelCoin) > std::floor(coins)) play(Sound::coins);
 }
 
 void Player::prepareShoot(double ms) {
   if (!skillSet->skill(kShootballer).active || skillSet->skill(kLaser).active || skillSet->skill(kFlame).active) return;
   if (!engine::countDown(shootDelay, ms)) return;
   fire();
+  play(shotSound(sballData.rarity(ballID)));
   shootDelay = 1000 / (abilities->shooterSpeed * rageFactor());
   if (bonusShoot > 0) {
     shootDelay *= 0.3;
@@ -121,6 +127,7 @@ void Player::prepareShoot(double ms) {
 }
 
 void Player::die() {
+  play(Sound::beaten);
   game.setStage(Stage::adshow);
   auto endFight = [this] {
     game.setStage(Stage::die);
@@ -138,6 +145,7 @@ void Player::die() {
         auto self = weak.lock();
         if (!self) return;
         --self->reviveAmount;
+        play(Sound::revive);
         self->mortality->curHealth = self->mortality->maxHealth;
         self->abilities->curShield = self->abilities->maxShield;
         self->game.setStage(Stage::fight);
@@ -255,6 +263,7 @@ void Player::frame() {
       afterDieDelay -= ms;
     } else if (!died) {
       game.setStage(Stage::levelpass);
+      play(Sound::levelPassed);
       world.korvelDelay = 2000;
     } else {
       world.endAttempt();

@@ -3,6 +3,7 @@
 #include "modules/core/format.h"
 #include "modules/combat/spellhelpers.h"
 #include "modules/combat/spells.h"
+#include "modules/core/sounds.h"
 
 namespace kz {
 
@@ -33,6 +34,7 @@ void activate(SkillRecord& r, Player& owner) {
   r.activeTimeLeft = r.activeTime;
   RageObjs& objs = rageObjs(r);
   objs.rage->start();
+  play(Sound::rage);
   objs.immune->start();
   showAtOwner(objs, owner);
 }

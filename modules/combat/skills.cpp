@@ -6,6 +6,7 @@
 #include "modules/core/format.h"
 #include "modules/combat/hud.h"
 #include "modules/combat/player.h"
+#include "modules/core/sounds.h"
 
 namespace kz {
 
@@ -68,6 +69,7 @@ void SkillRecord::upgrade() {
     }
     a.upgradePoints -= cost;
     ++level;
+    play(Sound::upgrade);
     a.updateStats();
     game_.data.skill(id).level = level;
     game_.data.upgradePoint = a.upgradePoints;
@@ -78,6 +80,7 @@ void SkillRecord::upgrade() {
     }
     a.upgradePoints -= cost;
     evolved = true;
+    play(Sound::upgrade);
     game_.data.skill(id).evolved = true;
     game_.data.upgradePoint = a.upgradePoints;
   }
@@ -138,7 +141,10 @@ void SkillRecord::buildButton(engine::Group& parent, const std::string& mask) {
       if (e.phase != engine::TouchPhase::began || game_.stage() != Stage::fight) return false;
       game_.click(background);
       game_.click(evolved ? evolvedIcon : imageIcon);
+      const bool wasActive = active;
+      const double energy = owner_.abilities->curEnergy;
       cast();
+      if (active == wasActive && owner_.abilities->curEnergy == energy) play(Sound::spellLocked);  // nothing was cast
       return false;  // the touch goes on to the band below
     };
     return img;

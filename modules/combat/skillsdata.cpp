@@ -7,6 +7,7 @@
 #include "modules/combat/player.h"
 #include "modules/combat/skills.h"
 #include "modules/combat/spells.h"
+#include "modules/core/sounds.h"
 
 namespace kz {
 
@@ -128,6 +129,7 @@ SkillFuncs shootballerFuncs() {
   };
   f.use = [](SkillRecord& r, Player& owner) {
     r.activate();
+    play(Sound::shootballer);
     owner.bonusShoot = int(engine::roundUp(owner.abilities->shooterSpeed * 3));
   };
   f.activate = [](SkillRecord& r, Player&) { r.active = true; };

@@ -6,6 +6,7 @@
 #include "modules/combat/emitters.h"
 #include "modules/combat/spellhelpers.h"
 #include "modules/combat/spells.h"
+#include "modules/core/sounds.h"
 
 namespace kz {
 
@@ -56,6 +57,7 @@ void activate(SkillRecord& r, Player& owner) {
   r.activeTimeLeft = r.activeTime;
   SplitterObjs& objs = splitterObjs(r);
   objs.exploded = false;
+  play(Sound::splitter);
   showAtOwner(objs, owner);
   objs.group->rotation = 0;
 }

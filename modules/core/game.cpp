@@ -206,6 +206,7 @@ void Game::onAdEvent(const engine::AdEvent& e) {
   } else if (e.phase == "reward") {
     engine::log("AD REWARD: " + e.type);
     if (adTag && *adTag == "market") {
+      play(Sound::advertReward);
       data.korvelCoin += 250;
       database->save(data);
       adTag.reset();

@@ -1,10 +1,12 @@
 #include "modules/core/popup.h"
 
 #include "modules/core/game.h"
+#include "modules/core/sounds.h"
 
 namespace kz {
 
 void popup(Game& game, const std::string& text, double fontSize, int ticks) {
+  play(Sound::notice);
   auto notice = engine::newGroup(game.root());
   notice->name = "notice";
   notice->x = game.cx;

@@ -5,6 +5,7 @@
 #include "engine/measure.h"
 #include "engine/runtime.h"
 #include "modules/core/game.h"
+#include "modules/core/sounds.h"
 
 namespace kz {
 
@@ -15,11 +16,13 @@ SubPanel::~SubPanel() { group->removeSelf(); }
 void SubPanel::show() {
   if (showing) return;
   showing = true;
+  play(Sound::sheetOpen);
   showDelay = kFadeMs;
   group->toFront();
 }
 
 void SubPanel::hide() {
+  if (showing) play(Sound::sheetClose);
   showing = false;
   showDelay = 0;
   group->alpha = 0;

@@ -2,6 +2,7 @@
 
 #include "modules/core/game.h"
 #include "modules/core/subpanel.h"
+#include "modules/core/sounds.h"
 
 namespace kz {
 
@@ -27,6 +28,7 @@ AnswerButton answerButton(engine::Group& parent, double x, double y, const std::
 }  // namespace
 
 void yesno(Game& game, const std::string& text, double fontSize, std::function<void()> yes, std::function<void()> no) {
+  play(Sound::question);
   auto question = engine::newGroup(game.root());
   question->name = "question";
   question->x = game.cx;

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "engine/app.h"
+#include "engine/effects.h"
 #include "engine/emitter.h"
+#include "engine/services.h"
 #include "modules/combat/abilities.h"
 #include "modules/combat/bot.h"
 #include "modules/combat/mortality.h"
@@ -134,6 +136,7 @@ struct Figures {
 void playFrame(Entities& world, bool spells, int frame, Figures& f) {
   auto& rt = engine::runtime();
   rt.advanceClock(engine::kFrameMs);
+  rt.audio().keepPace(rt.now());  // a captured mix keeps up with the scene
   auto t0 = engine::threadCpuMs();
   if (spells) keepSpellsGoing(world, frame);
   keepEveryoneAlive(world);
@@ -194,6 +197,15 @@ std::string drawnFigures(const std::vector<engine::FrameCounts>& counts) {
   return text;
 }
 
+// How many effects the scene asked for, and what starting them cost the frame.
+std::string effectFigures() {
+  const auto& cost = engine::effects().cost();
+  char text[160];
+  std::snprintf(text, sizeof text, ", \"effects_asked\": %lld, \"effect_start_ms_mean\": %.4f, \"effect_start_ms_max\": %.4f",
+                cost.calls, cost.calls ? cost.totalMs / double(cost.calls) : 0.0, cost.maxMs);
+  return text;
+}
+
 struct Run {
   Entities& world;
   std::string scene;
@@ -227,10 +239,11 @@ void playFrom(const std::shared_ptr<Run>& run, size_t index) {
     std::printf(
         "{\"scene\": \"%s\", \"view\": \"%dx%d\", \"frames\": %d, \"logic_ms_p50\": %.3f, \"logic_ms_p99\": %.3f, "
         "\"draw_ms_p50\": %.3f, \"draw_ms_p99\": %.3f, \"objects\": %zu, \"particles\": %zu, \"peak_rss_mib\": %.1f, "
-        "\"scene_rss_mib\": %.1f, \"heap_mib\": %.1f%s%s}\n",
+        "\"scene_rss_mib\": %.1f, \"heap_mib\": %.1f%s%s%s}\n",
         run->scene.c_str(), times.width, times.height, run->options.frames, percentile(f->logic, 0.5),
         percentile(f->logic, 0.99), percentile(times.drawMs, 0.5), percentile(times.drawMs, 0.99), f->peak.objects,
-        f->peak.particles, peakMiB(), f->sceneMiB, f->heapMiB, drawnFigures(times.counts).c_str(), rate.c_str());
+        f->peak.particles, peakMiB(), f->sceneMiB, f->heapMiB, drawnFigures(times.counts).c_str(), rate.c_str(),
+        effectFigures().c_str());
     std::fflush(stdout);
     playFrom(run, index + 1);
   };

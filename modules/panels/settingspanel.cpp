@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <functional>
 
+#include "engine/effects.h"
 #include "engine/runtime.h"
 #include "engine/services.h"
 #include "modules/core/game.h"
+#include "modules/core/sounds.h"
 
 namespace kz {
 
@@ -112,6 +114,7 @@ void SettingsPanel::dragKnob(VolumeRow& row, const engine::TouchEvent& event) {
       row.edit(v);
       row.value = v;
       *row.stored = v;
+      if (row.stored == &game.data.soundVolume) playSample();
       break;
     }
     case engine::TouchPhase::ended:
@@ -121,10 +124,17 @@ void SettingsPanel::dragKnob(VolumeRow& row, const engine::TouchEvent& event) {
   }
 }
 
+// A sample at the level just set, as a player moving the knob expects.
+void SettingsPanel::playSample() {
+  engine::effects().setVolume(effectsVolume(game.data));
+  play(Sound::volumeSample);
+}
+
 void SettingsPanel::toggleMute(VolumeRow& row) {
   if (row.struck()) {
     row.edit(row.value);
     *row.muted = false;
+    if (row.muted == &game.data.muteSound) playSample();
   } else {
     row.edit(100);
     *row.muted = true;

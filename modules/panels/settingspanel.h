@@ -73,6 +73,7 @@ class SettingsPanel : public SubPanel {
   void update(double ms) override;
   // The mute toggle of a row (a tap on its icon).
   void toggleMute(VolumeRow& row);
+  void playSample();
   // "touch", "button" (refused with a notice) or "tilt".
   void chooseController(const std::string& controller);
   void toggleReset();

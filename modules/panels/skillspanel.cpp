@@ -9,6 +9,7 @@
 #include "modules/core/game.h"
 #include "modules/combat/player.h"
 #include "modules/combat/skills.h"
+#include "modules/core/sounds.h"
 
 namespace kz {
 
@@ -306,6 +307,7 @@ void SkillsPanel::showSpells() {
 
 void SkillsPanel::slidePage(const std::string& pos) {
   panel.pos = pos;
+  play(Sound::pageTurn);
   engine::runtime().cancelTransitionsOf(*panel.group);
   engine::Tween tween;
   tween.time = kSlideMs;
@@ -355,6 +357,7 @@ void SkillsPanel::slotSelected(int slot) {
   for (int other = 1; other <= 3; ++other)
     if (other != slot && skills.selected[size_t(other - 1)] == &r) skills.setSlot(other, 0);
   skills.setSlot(slot, r.id);
+  play(Sound::slot);
 }
 
 void SkillsPanel::refreshUpgradePanel(Node& n, SkillRecord& r) {

@@ -399,18 +399,22 @@ void Market::buildBuyButton(engine::Group& card, const std::string& name, double
 
 // ---------------------------------------------------------------- Purchases
 
-void Market::askPurchase(const std::string& name, double price, std::function<void()> grant) {
+void Market::askPurchase(const std::string& name, double price, std::function<void()> buy) {
   std::weak_ptr<engine::Group> market = group;
   game.yesno(
       purchaseQuestion(*game.lang, name, dottedNumber(price)), 50,
-      [this, market, price, grant] {
+      [this, market, buy] {
         auto g = market.lock();
         if (!g || !g->alive()) return;  // the market closed while the question stood
         // A second question answered while a box rolls would pay for nothing.
         if (roller->busy()) return;
-        if (payKorvelCoin(game, price)) grant();
+        buy();
       },
       nullptr);
+}
+
+void Market::buyItem(std::map<std::string, bool>& owned, const std::string& name, double price) {
+  if (payKorvelCoin(game, price)) grantItem(owned, name);
 }
 
 void Market::grantItem(std::map<std::string, bool>& owned, const std::string& name) {
@@ -420,7 +424,8 @@ void Market::grantItem(std::map<std::string, bool>& owned, const std::string& na
 
 void Market::askItem(ItemKind kind, int row) {
   const std::string name = itemsOf(*game.lang, kind).name(row);
-  askPurchase(name, itemPrice(*game.lang, kind, row), [this, kind, name] { grantItem(ownedOf(game.data, kind), name); });
+  const double price = itemPrice(*game.lang, kind, row);
+  askPurchase(name, price, [this, &owned = ownedOf(game.data, kind), name, price] { buyItem(owned, name, price); });
 }
 
 void Market::askBox(int boxNumber) {
@@ -431,7 +436,7 @@ void Market::askBox(int boxNumber) {
     return;
   }
   askPurchase(game.text(box->nameKey), box->price,
-              [this, type = std::string(box->type), rowOrTier = box->rowOrTier] { roller->openBox(type, rowOrTier); });
+              [this, type = std::string(box->type), rowOrTier = box->rowOrTier] { roller->buyBox(type, rowOrTier); });
 }
 
 // ---------------------------------------------------------------- Frame and closing

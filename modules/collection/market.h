@@ -105,8 +105,10 @@ class Market {
   // Press feedback on the parts, the action 100 ms later while the market stands.
   void onPress(const std::shared_ptr<engine::DisplayObject>& button,
                std::vector<std::shared_ptr<engine::DisplayObject>> parts, std::function<void()> action);
-  // A question whose yes takes the price and then grants; refused with a notice when short.
-  void askPurchase(const std::string& name, double price, std::function<void()> grant);
+  // The yes/no question; yes runs `buy`, which takes the price and grants,
+  // or refuses with a notice when the coins are short.
+  void askPurchase(const std::string& name, double price, std::function<void()> buy);
+  void buyItem(std::map<std::string, bool>& owned, const std::string& name, double price);
   void grantItem(std::map<std::string, bool>& owned, const std::string& name);
   void close();
 };

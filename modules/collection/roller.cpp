@@ -29,17 +29,6 @@ constexpr double kSlowing = 0.05;   // per frame, whatever the frame's length
 constexpr double kHintDrop = 100, kBoxDrop = 300;
 constexpr double kStopToRewardMs = 500;
 constexpr double kTextRoom = 1000;  // the widest a line may be across the screen
-// A card whose centre is this far right of the line is wholly behind the strip's right edge.
-constexpr double kHiddenX = kStripWidth / 2 + kCardSize / 2;
-constexpr double kLandingSpread = 100;  // how far from its centre the prize card may stop
-
-// How far the strip runs from `speed` to a stop at 60 frames a second,
-// slowing by kSlowing a frame: the speeds of every frame until it is spent.
-double naturalRun(double speed) {
-  const double frames = std::ceil(speed / kSlowing);
-  return frames * speed - kSlowing * frames * (frames - 1) / 2;
-}
-
 
 // A weight in hundredths. With a whole bonusLuck every scaled weight is a
 // whole number of hundredths, so totals and draws stay exact.
@@ -80,11 +69,17 @@ Roller::Roller(engine::Group& parent, Entities& /*world*/, Game& g)
   background->name = "rollerDimmer";
   buildStrip();
   buildRewardScreen();
+  game.settle = [this] { runToStop(); };
   // Escape does not leave a roll or its reward: the market waits under them.
   engine::runtime().addKeyListener([this](const std::string& key, bool) { return key == "escape" && busy(); }, group);
 }
 
-Roller::~Roller() { group->removeSelf(); }
+Roller::~Roller() {
+  // A roller never goes with a roll half done: its prize is granted first.
+  runToStop();
+  game.settle = nullptr;
+  group->removeSelf();
+}
 
 void Roller::buildStrip() {
   gambler = engine::newContainer(*group, kStripWidth, kStripHeight);
@@ -275,70 +270,41 @@ void Roller::roll() {
   rolling = true;
 }
 
-// The box is settled the moment it is paid for: the item is drawn and
-// granted and the luck moves on, all in the same frame as the payment, so
-// no save (nor a quit in the middle of the roll) holds one without the
-// other. The roll only shows the drawn item: the strip runs on to the card
-// that shows it.
 void Roller::openBox(const std::string& boxType, int boxID) {
   createRoller(boxID, boxType);
-  if (gambler->alpha > 0) rollTo(draw());
-}
-
-void Roller::rollTo(const DrawEntry& drawn) {
-  prize_ = {drawn.rewardID, drawn.name, drawn.image, drawn.rarity, boxType_, boxID_};
-  prizeIsNew_ = grant(prize_);
-  if (boxType_ == "random") game.data.bonusLuck = luck() + kLuckyRaise * boxID_;
-  if (prize_.rewardRarity != "Common") game.data.bonusLuck = 0;
-  landing_ = engine::runtime().looks().random(-kLandingSpread, kLandingSpread);
-  aimAtPrizeCard();
+  if (gambler->alpha <= 0) return;
   roll();
+  // The draw list was made with the luck from before the raise.
+  if (boxType_ == "random") game.data.bonusLuck = luck() + kLuckyRaise * boxID_;
 }
 
-double Roller::positionOf(int index) const {
-  const Cell& any = table.front();
-  return any.card->x + kCardStep * (index - any.index);
-}
-
-// The prize card is the first still out of sight from which the strip,
-// slowing as it does, stops nearest the line; a card already in sight is
-// never changed.
-void Roller::aimAtPrizeCard() {
-  const Cell& any = table.front();
-  const double reach = std::max(naturalRun(speed), kHiddenX);
-  prizeIndex_ = any.index + int(std::ceil((reach - any.card->x - kCardStep / 2) / kCardStep));
-  while (positionOf(prizeIndex_) < kHiddenX) ++prizeIndex_;
-  for (Cell& cell : table)
-    if (cell.index == prizeIndex_) showPrizeOn(cell);
-}
-
-Cell Roller::prizeCard() {
-  return createCard({prize_.rewardID, prize_.rewardName, prize_.rewardImage, prize_.rewardRarity},
-                    prize_.rewardBoxType, prize_.rewardBoxID);
-}
-
-void Roller::showPrizeOn(Cell& cell) {
-  const double x = cell.card->x;
-  const int index = cell.index;
-  cell.card->removeSelf();
-  cell = prizeCard();
-  cell.card->x = x;
-  cell.index = index;
+bool Roller::buyBox(const std::string& boxType, int boxID) {
+  const Box* box = findBox(boxType, boxID);
+  if (!box) return false;
+  SaveRecord before = game.data;
+  if (!payKorvelCoin(game, box->price)) return false;
+  // Until the strip stops on its prize, a save writes the record as it was
+  // before the payment: no file holds the price paid without the prize.
+  game.heldRecord = std::move(before);
+  openBox(boxType, boxID);
+  return true;
 }
 
 void Roller::slowDown() {
-  const double before = speed;
   if (speed > 25)
     speed = 25;
   else if (speed > 6)
     speed = 6;
-  if (speed != before) aimAtPrizeCard();
+}
+
+void Roller::runToStop() {
+  while (rolling) rollStep(1);
 }
 
 bool Roller::busy() const { return gambler->alpha > 0 || reward.group->isVisible; }
 
 void Roller::update(double /*ms*/) {
-  if (rolling) rollStep();
+  if (rolling) rollStep(game.dt);
   tapInfo->alpha = gambler->alpha;
   if (boxOpener) {
     boxOpener->alpha = gambler->alpha;
@@ -347,13 +313,13 @@ void Roller::update(double /*ms*/) {
   if (reward.group->isVisible) reward.rays->rotation = std::fmod(reward.rays->rotation + 1, 360);
 }
 
-// The strip slows by about kSlowing a frame, by just as much as brings the
-// prize card to its stop: a long frame or a tap changes the slowing, never the prize.
-void Roller::rollStep() {
+// The strip moves by the frame's length but slows by the same step every
+// frame: on a slow device a roll takes as many frames, lasts longer and runs
+// farther. The card under the line when it stops is the prize.
+void Roller::rollStep(double dt) {
   gambler->toFront();
   line->toFront();
-  const double left = positionOf(prizeIndex_) + landing_;
-  const double step = std::min(speed * game.dt, left);
+  const double step = speed * dt;
   for (Cell& cell : table) {
     cell.card->x -= step;
     if (cell.card->x <= 0 && cell.card->x + step > 0) play(Sound::tick);  // a card passes the line
@@ -367,20 +333,14 @@ void Roller::rollStep() {
         index += kSlots;
       }
       cell.card->removeSelf();
-      cell = index == prizeIndex_ ? prizeCard() : createBox(boxType_, boxID_);
+      cell = createBox(boxType_, boxID_);
       cell.card->x = x;
       cell.index = index;
     }
+    if (std::abs(cell.card->x) < cell.halfWidth + kLineWidth / 2) prize_ = cell.prize;
   }
-  // Slowing by a each frame from v runs v²/2a + v/2 further: the a that
-  // ends the run on the prize card. The last crawl of the run is one step.
-  const double rest = left - step;
-  const double room = 2 * rest - speed * game.dt;
-  speed -= room > 0 ? std::min(speed, speed * speed * game.dt / room) : speed;
-  if (rest > 0 && speed > kSlowing) return;
-  for (Cell& cell : table) cell.card->x -= rest;
-  speed = 0;
-  stop();
+  speed -= kSlowing;
+  if (speed <= 0) stop();
 }
 
 void Roller::shakeBox() {
@@ -403,7 +363,11 @@ void Roller::shakeBox() {
 void Roller::stop() {
   rolling = false;
   play(Sound::stop);
-  if (prizeIsNew_) game.notify(unlockNotice(*game.lang, prize_.rewardName));
+  if (grant(prize_)) game.notify(unlockNotice(*game.lang, prize_.rewardName));
+  // The luck moves on with the grant, in the same frame, so that no save
+  // holds a rare prize with the pity that led to it still raised.
+  if (prize_.rewardRarity != "Common") game.data.bonusLuck = 0;
+  game.heldRecord.reset();
   engine::runtime().after(
       kStopToRewardMs,
       [this, prize = prize_] {
@@ -470,10 +434,7 @@ void Roller::openAgain() {
   const std::string boxType = reward.boxType;
   const int boxID = reward.boxID;
   closeReward();
-  const Box* box = findBox(boxType, boxID);
-  if (!box || !payKorvelCoin(game, box->price)) return;
-  play(Sound::openAgain);
-  openBox(boxType, boxID);
+  if (buyBox(boxType, boxID)) play(Sound::openAgain);
 }
 
 }  // namespace kz

@@ -69,16 +69,20 @@ class Roller {
   void createRoller(int boxID, const std::string& boxType);
   // Dims the screen and sets the strip moving.
   void roll();
-  // A paid box, opened as a purchase opens it: createRoller, the reward drawn
-  // and granted, for a lucky box the raise of bonusLuck by 25 × tier (after
-  // the draw list is drawn up, so the raise counts from the next box on) and
-  // its clearing on a reward that is not Common, then roll. The price is the
+  // A paid box, opened as a purchase opens it: createRoller, roll, and for a
+  // lucky box the raise of bonusLuck by 25 × tier (after the draw list is
+  // drawn up, so the raise counts from the next box on). The price is the
   // caller's, taken in the same frame.
   void openBox(const std::string& boxType, int boxID);
-  // The box on the strip gives `drawn`: granted now, the luck moved on, and
-  // the strip set rolling to the card that shows it.
-  void rollTo(const DrawEntry& drawn);
-  // What the box on the strip (or last on it) gave.
+  // Pays for the box and opens it; false (with the notice) when the coins
+  // are short. Until the prize is granted, saves write the record from
+  // before the payment.
+  bool buyBox(const std::string& boxType, int boxID);
+  // The roll runs on to its stop at once, as if no more taps came, and its
+  // prize is granted: what a save at exit does before it writes.
+  void runToStop();
+  // The card under the line: while rolling, the one it would stop on now;
+  // after the stop, what the box gave.
   const Prize& prize() const { return prize_; }
   // The roller's share of the market's frame. The strip moves by the game's
   // frame time in 60 Hz frames, not by these milliseconds.
@@ -136,17 +140,12 @@ class Roller {
  private:
   void buildStrip();
   void buildRewardScreen();
-  void rollStep();
+  void rollStep(double dt);
   void shakeBox();
   void stop();
   // Makes the item owned, or adds a spare of it; true when it is new.
   bool grant(const Prize& prize);
   Cell createCard(const DrawEntry& entry, const std::string& boxType, int boxID);
-  // Where the card of that place in the run stands now, by the line's x.
-  double positionOf(int index) const;
-  void aimAtPrizeCard();
-  void showPrizeOn(Cell& cell);
-  Cell prizeCard();
   void closeReward();
   // Takes the reward's item, box and price pictures off the reward screen.
   void removeRewardPictures();
@@ -155,10 +154,7 @@ class Roller {
   // bonusLuck as the weights read it: a broken value counts as 0.
   double luck() const;
 
-  Prize prize_;  // the item the box on the strip gave, granted when it was paid for
-  bool prizeIsNew_ = false;
-  int prizeIndex_ = 0;   // the card of the run that shows it
-  double landing_ = 0;   // where under the line that card stops, from its centre
+  Prize prize_;  // the card under the line
   std::string boxType_;  // the box on the strip
   int boxID_ = 0;
   long long total_ = 0;  // totalChance in hundredths

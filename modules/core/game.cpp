@@ -134,7 +134,7 @@ void Game::startGame() {
   database = std::make_unique<Database>(*storage, catalogueOf<CharacterData>(*lang).nameList(),
                                         catalogueOf<ShootballData>(*lang).nameList(), std::move(bounds));
   data = database->getData();
-  sys.onExit([this] { database->saveAtExit(data); });
+  sys.onExit([this] { database->saveAtExit(settledRecord()); });
   setLanguage(data.curLang);
 
   numbers = engine::newImageSheet("images/numbers.png", 64, 64, 10);
@@ -161,7 +161,7 @@ void Game::startGame() {
 void Game::frame() {
   dt = getDeltaTime();
   if (engine::countDown(saveDelay, dt * kFrameUnitMs)) {
-    database->save(data);
+    database->save(recordToSave());
     saveDelay = 5000;
   }
   tellHowSavingGoes();
@@ -186,7 +186,12 @@ void Game::pause() {
 }
 
 void Game::enterBackground() {
-  if (database) database->save(data);
+  if (database) database->save(settledRecord());
+}
+
+const SaveRecord& Game::settledRecord() {
+  if (settle) settle();
+  return recordToSave();
 }
 
 void Game::onAdEvent(const engine::AdEvent& e) {
@@ -208,7 +213,7 @@ void Game::onAdEvent(const engine::AdEvent& e) {
     if (adTag && *adTag == "market") {
       play(Sound::advertReward);
       data.korvelCoin += 250;
-      database->save(data);
+      database->save(recordToSave());
       adTag.reset();
     }
   }

@@ -97,6 +97,15 @@ struct Game {
   std::unique_ptr<engine::Storage> storage;
   std::unique_ptr<Database> database;
   SaveRecord data;
+  // While a paid box rolls, saves write the record as it stood before the
+  // payment (the roll lets it go at its stop); `settle`, set while a roller
+  // stands, runs such a roll to its stop, so that a save at exit or in the
+  // background writes the payment and the prize together.
+  std::optional<SaveRecord> heldRecord;
+  std::function<void()> settle;
+  const SaveRecord& recordToSave() const { return heldRecord ? *heldRecord : data; }
+  // What every save at exit or on leaving the foreground writes.
+  const SaveRecord& settledRecord();
   std::shared_ptr<const engine::ImageSheet> numbers, redNumbers;
   std::unique_ptr<World> entities;
   std::optional<std::string> adTag;

@@ -465,7 +465,7 @@ void Panel::acceptName(const std::string& name) {
   game_.data.playerName = name;
   world_.player->name = name;
   characterName->setText(name);
-  game_.database->save(game_.data);
+  game_.database->save(game_.recordToSave());
   closeNameField();
 }
 

@@ -210,7 +210,7 @@ void SettingsPanel::toggleReset() {
   bool turningOn = !game.data.reset;
   option3.set(turningOn);
   game.data.reset = turningOn;
-  game.database->save(game.data);
+  game.database->save(game.recordToSave());
   if (turningOn) game.notify("RESTART THE GAME TO RESET YOUR DATA", 30);
 }
 

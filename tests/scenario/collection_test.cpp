@@ -73,18 +73,17 @@ TEST(CollectionScenario, BoxesBoughtInTheMarketRollAndGrantTheirReward) {
   auto rolling = readJson(dir / "rolling.json");
   EXPECT_TRUE(scenario::object(rolling, "rollerStrip").is_object()) << "the strip rolls over the market";
   EXPECT_EQ(rolling["data"]["korvelCoin"], 4500) << "the box's price is taken at once";
-  EXPECT_EQ(collectionSize(rolling["data"]), collectionSize(before) + 1) << "and its item granted with it";
+  EXPECT_EQ(collectionSize(rolling["data"]), collectionSize(before)) << "its item waits for the stop";
   auto reward = readJson(dir / "reward.json");
   EXPECT_TRUE(scenario::object(reward, "rewardName").is_object()) << "the reward screen shows";
   const auto& won = reward["data"];
-  EXPECT_EQ(collectionSize(won), collectionSize(before) + 1) << "the stop grants nothing more";
+  EXPECT_EQ(collectionSize(won), collectionSize(before) + 1) << "the stop grants the card under the line";
 
   auto lucky = readJson(dir / "lucky.json");
   EXPECT_EQ(lucky["data"]["korvelCoin"], 4000);
-  EXPECT_EQ(collectionSize(lucky["data"]), collectionSize(before) + 2);
-  // A tier-1 lucky box adds 25 luck, or clears it with a reward that is not Common.
-  const double luck = lucky["data"]["bonusLuck"].get<double>();
-  EXPECT_TRUE(luck == won["bonusLuck"].get<double>() + 25 || luck == 0) << luck;
+  EXPECT_EQ(collectionSize(lucky["data"]), collectionSize(before) + 1) << "the lucky box still rolls";
+  // A tier-1 lucky box adds 25 luck as it opens.
+  EXPECT_EQ(lucky["data"]["bonusLuck"].get<double>(), won["bonusLuck"].get<double>() + 25);
   fs::remove_all(dir);
 }
 

@@ -48,12 +48,20 @@ class RollerTest : public GameFixture {
     kz::ShootballData data(kz::textTable("en"));
     return {43 + position, data.name(position), data.imagePath(position), data.rarity(position), "sball", 1};
   }
-  // Opens the box as a purchase does, with `prize` as its draw.
+  // Opens the box as a purchase does, with every card on the strip, and so
+  // the reward, drawn as `prize`.
   void openRigged(const std::string& type, int id, const kz::Prize& prize) {
-    roller->createRoller(id, type);
-    for (const auto& entry : roller->list)
-      if (entry.rewardID == prize.rewardID) return roller->rollTo(entry);
-    FAIL() << prize.rewardName << " is not in the box";
+    roller->openBox(type, id);
+    const long long top = roller->list.back().high;
+    bool found = false;
+    for (auto& entry : roller->list) {
+      const bool it = entry.rewardID == prize.rewardID;
+      found = found || it;
+      entry.low = it ? 0 : -1;
+      entry.high = it ? top : -1;
+    }
+    if (!found) FAIL() << prize.rewardName << " is not in the box";
+    roller->createTable(type, id);
   }
   void toRewardScreen() {
     framesToStop();
@@ -244,13 +252,12 @@ TEST_F(RollerTest, TapsOnTheStripSlowTheRoll) {
     ASSERT_TRUE(tap("rollerStrip"));
     EXPECT_DOUBLE_EQ(roller->speed, c.after) << c.before;
   }
-  // Untouched and once tapped rolls from the start: about 1000 and 500
-  // frames. Tapped twice, the strip still runs on to a card out of sight
-  // (the drawn item's), about 250 frames.
+  // From the start: untouched about 1000 frames, tapped once about 500,
+  // tapped twice about 120.
   struct Length {
     int taps, frames, within;
   };
-  for (auto [taps, length, within] : {Length{0, 1000, 15}, Length{1, 500, 25}, Length{2, 250, 60}}) {
+  for (auto [taps, length, within] : {Length{0, 1000, 2}, Length{1, 500, 2}, Length{2, 120, 2}}) {
     SCOPED_TRACE(taps);
     roller->rolling = false;
     roller->speed = kz::Roller::kStartSpeed;
@@ -262,9 +269,10 @@ TEST_F(RollerTest, TapsOnTheStripSlowTheRoll) {
   }
 }
 
-// The item is drawn and granted with the payment, before the strip moves;
-// however the roll goes (taps, a stalled frame), it stops on a card that shows it.
-TEST_F(RollerTest, TheRewardIsGrantedWithThePaymentAndTheStripStopsOnIt) {
+// Nothing is drawn ahead: the card under the line when the strip stops is
+// the reward, granted then, however the roll went (taps early or late, a
+// stalled frame that moves the strip farther).
+TEST_F(RollerTest, TheCardUnderTheLineAtTheStopIsTheRewardGrantedThen) {
   struct Case {
     const char* name;
     int taps;
@@ -277,32 +285,59 @@ TEST_F(RollerTest, TheRewardIsGrantedWithThePaymentAndTheStripStopsOnIt) {
     SCOPED_TRACE(c.name);
     const auto before = game->data;
     roller->openBox("random", 1);
-    const kz::Prize prize = roller->prize();
-    const bool character = prize.rewardID <= 43;
-    const auto& owned = character ? game->data.characters : game->data.shootballs;
-    const auto& ownedBefore = character ? before.characters : before.shootballs;
-    EXPECT_TRUE(owned.at(prize.rewardName)) << "granted before the first frame of the roll";
-    EXPECT_EQ(game->data.spare(prize.rewardName),
-              before.spare(prize.rewardName) + (ownedBefore.at(prize.rewardName) ? 1 : 0));
     for (int frame = 0; roller->rolling && frame < 5000; ++frame) {
       if (frame == c.tapAtFrame)
         for (int i = 0; i < c.taps; ++i) tap("rollerStrip");
       if (c.stall && frame == c.tapAtFrame + 10) rt->advanceClock(1500);
       frames(1);
+      if (roller->rolling) {
+        ASSERT_EQ(game->data.characters, before.characters) << "nothing granted while it rolls";
+        ASSERT_EQ(game->data.storage, before.storage);
+      }
     }
     ASSERT_FALSE(roller->rolling);
     const int slot = slotUnderLine();
     ASSERT_GE(slot, 0);
-    EXPECT_EQ(roller->table[std::size_t(slot)].prize.rewardID, prize.rewardID);
-    EXPECT_EQ(game->data.spare(prize.rewardName), before.spare(prize.rewardName) +
-                                                      (ownedBefore.at(prize.rewardName) ? 1 : 0))
-        << "the stop grants nothing more";
+    const kz::Prize prize = roller->table[std::size_t(slot)].prize;
+    EXPECT_EQ(roller->prize().rewardID, prize.rewardID);
+    const bool character = prize.rewardID <= 43;
+    const auto& owned = character ? game->data.characters : game->data.shootballs;
+    const auto& ownedBefore = character ? before.characters : before.shootballs;
+    EXPECT_TRUE(owned.at(prize.rewardName));
+    EXPECT_EQ(game->data.spare(prize.rewardName),
+              before.spare(prize.rewardName) + (ownedBefore.at(prize.rewardName) ? 1 : 0));
     frames(31);
     auto name = engine::findNamed("rewardName");
     ASSERT_TRUE(name);
     EXPECT_EQ(static_cast<engine::Text&>(*name).text(), prize.rewardName);
     tap("rewardClaim");
   }
+}
+
+// While a bought box rolls, a save writes the record from before the
+// payment; a save at exit runs the roll to its stop first and writes both.
+TEST_F(RollerTest, SavesNeverHoldThePaymentWithoutThePrize) {
+  game->data.korvelCoin = 2000;
+  const auto before = game->data;
+  ASSERT_TRUE(roller->buyBox("char", 1));
+  EXPECT_EQ(game->data.korvelCoin, 1500);
+  frames(60);
+  ASSERT_TRUE(roller->rolling);
+  EXPECT_EQ(game->recordToSave().korvelCoin, 2000) << "the periodic save writes the record before the payment";
+  EXPECT_EQ(game->recordToSave().characters, before.characters);
+  EXPECT_EQ(game->recordToSave().storage, before.storage);
+  const auto& settled = game->settledRecord();
+  EXPECT_FALSE(roller->rolling) << "run to its stop";
+  EXPECT_EQ(settled.korvelCoin, 1500);
+  const auto& prize = roller->prize();
+  EXPECT_EQ(settled.spare(prize.rewardName) + (before.characters.at(prize.rewardName) ? 0 : 1),
+            before.spare(prize.rewardName) + 1)
+      << "the prize with the payment";
+  EXPECT_FALSE(game->heldRecord);
+  game->data.korvelCoin = 100;
+  EXPECT_FALSE(roller->buyBox("char", 1)) << "short of coins";
+  EXPECT_FALSE(game->heldRecord);
+  EXPECT_EQ(game->data.korvelCoin, 100);
 }
 
 TEST_F(RollerTest, ANewItemBecomesOwnedAndAnOwnedOneAddsASpare) {
@@ -321,7 +356,7 @@ TEST_F(RollerTest, ANewItemBecomesOwnedAndAnOwnedOneAddsASpare) {
     const int spares = game->data.spare(name);
     frames(200);  // earlier notices fade away
     openRigged(c.prize.rewardBoxType, 3, c.prize);
-    EXPECT_TRUE(owned[name]);
+    EXPECT_EQ(owned[name], c.ownedBefore) << "granted at the stop";
     EXPECT_EQ(notices(), std::vector<std::string>{}) << "the notice waits for the stop";
     framesToStop();
     EXPECT_TRUE(game->data.characters["Nil"]);
@@ -340,7 +375,7 @@ TEST_F(RollerTest, BonusLuckRisesWithLuckyBoxesAndClearsOnAnyRewardButCommon) {
     int id;
     double luckBefore;
     kz::Prize prize;
-    double luckAfter;  // settled with the payment, with the item
+    double luckAfter;  // at the stop, with the item
   };
   const Case cases[] = {
       {"random", 1, 0, character(3), 25},  {"random", 4, 0, character(3), 100}, {"random", 2, 0, character(12), 0},
@@ -350,15 +385,15 @@ TEST_F(RollerTest, BonusLuckRisesWithLuckyBoxesAndClearsOnAnyRewardButCommon) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.id) + " " + c.prize.rewardName);
     game->data.bonusLuck = c.luckBefore;
-    openRigged(c.type, c.id, c.prize);
-    EXPECT_EQ(game->data.bonusLuck, c.luckAfter);
-    // The list was drawn up with the luck from before the raise.
-    const double drawnWith = roller->totalChance;
-    game->data.bonusLuck = c.luckBefore;
     roller->createList(c.id, c.type);
-    EXPECT_DOUBLE_EQ(drawnWith, roller->totalChance);
-    game->data.bonusLuck = c.luckAfter;
-    toRewardScreen();
+    const double atLuckBefore = roller->totalChance;
+    openRigged(c.type, c.id, c.prize);
+    const double raised = c.luckBefore + (std::string(c.type) == "random" ? 25 * c.id : 0);
+    EXPECT_EQ(game->data.bonusLuck, raised) << "a lucky box raises it as it opens";
+    EXPECT_DOUBLE_EQ(roller->totalChance, atLuckBefore) << "drawn up with the luck from before the raise";
+    framesToStop();
+    EXPECT_EQ(game->data.bonusLuck, c.luckAfter);
+    frames(31);
     EXPECT_EQ(game->data.bonusLuck, c.luckAfter);
     tap("rewardClaim");
   }

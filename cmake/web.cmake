@@ -35,13 +35,14 @@ add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 target_include_directories(nlohmann_json::nlohmann_json INTERFACE ${KZ_JSON_ONLY})
 
 # The page, its manifest and service worker, the game's .js, .wasm and packed
-# assets, and the icons, in one folder.
+# assets, and the icons, in one folder (scripts/web_site.py).
 # SDL built outside emscripten's ports calls these from JavaScript; read from
 # a file, as no build tool passes their dollar signs on unchanged.
 file(WRITE ${CMAKE_BINARY_DIR}/sdl-library-functions.json "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
 
 function(kz_web_site target)
-  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KZ_WEB_SITE} SUFFIX .js)
+  set(linked ${CMAKE_BINARY_DIR}/linked)
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${linked} SUFFIX .js)
   target_link_options(${target} PRIVATE
     -sENVIRONMENT=web
     -sALLOW_MEMORY_GROWTH=1
@@ -55,9 +56,10 @@ function(kz_web_site target)
   file(GLOB_RECURSE page CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${KZ_WEB_ASSETS}/images)
   # Assembled after every build: the page changing needs no new link.
+  find_program(KZ_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
   add_custom_target(kz_web_page ALL
-    COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR}/web -DSITE=${KZ_WEB_SITE} -DICONS=${KZ_WEB_ICONS}
-            -DNAME=${target} -DVERSION=${PROJECT_VERSION} -P ${CMAKE_SOURCE_DIR}/cmake/web_site.cmake
-    DEPENDS ${target} ${page} ${CMAKE_SOURCE_DIR}/cmake/web_site.cmake
+    COMMAND ${KZ_PYTHON} ${CMAKE_SOURCE_DIR}/scripts/web_site.py --page ${CMAKE_SOURCE_DIR}/web
+            --game ${linked} --icons ${KZ_WEB_ICONS} --out ${KZ_WEB_SITE}
+    DEPENDS ${target} ${page} ${CMAKE_SOURCE_DIR}/scripts/web_site.py
     VERBATIM)
 endfunction()

@@ -1,22 +1,27 @@
 #!/usr/bin/python3
-"""Serves the web site (build/web/site) as any static web server would.
+"""Serves the web site (build/web/site) as any static web server would, each
+file's `.br` or `.gz` beside it sent as it is to a browser that takes it.
 
     web_server.py SITE [--lan] [--port N]
 
 On the loopback address by default; --lan serves to the local network too,
 so a phone on the same network can play (see docs/web.md for what a phone
-allows a plain http:// address)."""
+allows a plain http:// address). The tests can slow it to a phone's link."""
 
 import argparse
+import functools
 import http.server
+import os
 import socket
 import threading
+import time
 
 
 class QuietServer(http.server.ThreadingHTTPServer):
     allow_reuse_address = True  # the same address again, for a new version of the site
 
     def __init__(self, *args):
+        self.served = []  # (address, bytes sent) of each file, in order
         self.connections = set()
         self.lock = threading.Lock()
         super().__init__(*args)
@@ -44,26 +49,88 @@ class QuietServer(http.server.ThreadingHTTPServer):
         pass  # a browser dropping a connection it no longer needs
 
 
+class Link:
+    """A slow network link shared by every connection: each request waits a round trip before
+    its answer, and the bytes leave at most at the link's rate."""
+
+    def __init__(self, bytes_per_second, round_trip_s):
+        self.rate, self.round_trip = bytes_per_second, round_trip_s
+        self.lock = threading.Lock()
+        self.free_at = 0.0  # when the link has sent all it was given
+        self.sent = 0
+
+    def send(self, out, data):
+        for at in range(0, len(data), 16384):
+            chunk = data[at:at + 16384]
+            with self.lock:
+                start = max(time.monotonic(), self.free_at)
+                self.free_at = start + len(chunk) / self.rate
+                self.sent += len(chunk)
+                wait = self.free_at - time.monotonic()
+            if wait > 0:
+                time.sleep(wait)
+            out.write(chunk)
+
+
+ENCODINGS = ((".br", "br"), (".gz", "gzip"))
+
+
 class SiteHandler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                       ".wasm": "application/wasm", ".webmanifest": "application/manifest+json",
                       ".js": "text/javascript", ".data": "application/octet-stream"}
+    link = None  # a Link, when the site is served slowly
 
     def log_message(self, *args):
         pass
 
+    def do_GET(self):
+        if self.link:
+            time.sleep(self.link.round_trip)
+        super().do_GET()
+
+    def send_head(self):
+        """The file, or its compressed form where the browser takes that encoding."""
+        self.encoding, self.asked = None, self.path.split("?")[0]
+        path = self.translate_path(self.path)
+        accepted = [e.strip().split(";")[0] for e in self.headers.get("Accept-Encoding", "").split(",")]
+        if os.path.isfile(path):
+            for ext, encoding in ENCODINGS:
+                if encoding in accepted and os.path.isfile(path + ext):
+                    self.encoding, self.plain_type = encoding, self.guess_type(path)
+                    self.path = self.asked + ext
+                    break
+        return super().send_head()
+
+    def guess_type(self, path):
+        if getattr(self, "encoding", None) and path.endswith((".br", ".gz")):
+            return self.plain_type
+        return super().guess_type(path)
+
     def end_headers(self):
+        if getattr(self, "encoding", None):
+            self.send_header("Content-Encoding", self.encoding)
+        self.send_header("Vary", "Accept-Encoding")
         # The service worker decides what is kept; the browser's own cache always asks.
         self.send_header("Cache-Control", "no-cache")
         super().end_headers()
+
+    def copyfile(self, source, out):
+        data = source.read()
+        self.server.served.append((self.asked, len(data)))
+        if self.link:
+            self.link.send(out, data)
+        else:
+            out.write(data)
 
 
 class Site:
     """Serves a folder until stopped; stopping it is the network going away."""
 
-    def __init__(self, folder, host="127.0.0.1", port=0):
+    def __init__(self, folder, host="127.0.0.1", port=0, link=None):
         self.folder = folder
-        handler = lambda *a, **k: SiteHandler(*a, directory=folder, **k)
+        self.link = link
+        handler = functools.partial(type("Handler", (SiteHandler,), {"link": link}), directory=folder)
         self.server = QuietServer((host, port), handler)
         self.port = self.server.server_address[1]
         self.url = "http://127.0.0.1:%d/" % self.port

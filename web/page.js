@@ -1,6 +1,7 @@
-// The page around the game's canvas: the loading bar, a readable message when
-// loading fails, device motion for the tilt controller, the bench and the
-// test hook kzDump(), and the service worker that keeps the site for offline play.
+// The page around the game's canvas: the download of the game's files, the
+// loading bar, a readable message when loading fails, device motion for the
+// tilt controller, the bench and the test hook kzDump(), and the service
+// worker that keeps the site for offline play.
 'use strict';
 
 (function () {
@@ -52,20 +53,63 @@
     setTimeout(function () { notice.style.display = 'none'; }, 6000);
   }
 
+  // The site's files by their names in the build: each one's hashed address and size.
+  var FILES = @KZ_FILES@;
+  var KEPT = 'korvel-zamra-files';  // the service worker's cache of hashed files
+  var progress = {total: 0, done: 0, started: performance.now()};
+
+  function showProgress() {
+    fill.style.width = (100 * progress.done / Math.max(1, progress.total)).toFixed(1) + '%';
+  }
+
+  // One file of the site, counted as it comes. A page the service worker does
+  // not yet control (a first visit) keeps what it fetched in the worker's
+  // cache itself, so that nothing is fetched twice.
+  function fetchFile(name) {
+    var file = FILES[name];
+    progress.total += file.size;
+    return fetch(file.url).then(function (response) {
+      if (!response.ok) throw new Error(name + ': ' + response.status);
+      if (!navigator.serviceWorker || !navigator.serviceWorker.controller) {
+        var copy = response.clone();
+        if (window.caches) caches.open(KEPT).then(function (c) { return c.put(file.url, copy); }).catch(function () {});
+      }
+      var reader = response.body.getReader(), parts = [], length = 0;
+      function next() {
+        return reader.read().then(function (chunk) {
+          if (chunk.done) return;
+          parts.push(chunk.value);
+          length += chunk.value.length;
+          progress.done += chunk.value.length;
+          showProgress();
+          return next();
+        });
+      }
+      return next().then(function () {
+        var whole = new Uint8Array(length), at = 0;
+        parts.forEach(function (p) { whole.set(p, at); at += p.length; });
+        return whole.buffer;
+      });
+    });
+  }
+
   var args = [];
   var bench = params.get('bench');
   if (bench) args.push('--bench', bench);
 
+  var wasm = fetchFile('korvel-zamra.wasm');
+  var data = fetchFile('korvel-zamra.data');
   var Module = window.Module = {
     canvas: document.getElementById('canvas'),
     arguments: args,
     kzTell: tell,
     print: function (line) { console.log(line); },
     printErr: function (line) { console.warn(line); },
-    // "Downloading data... (loaded/total)" while the packed assets come.
-    setStatus: function (status) {
-      var m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(status);
-      if (m) fill.style.width = (100 * Number(m[1]) / Number(m[2])).toFixed(1) + '%';
+    locateFile: function (name) { return FILES[name] ? FILES[name].url : name; },
+    instantiateWasm: function (imports, receive) {
+      wasm.then(function (bytes) { return WebAssembly.instantiate(bytes, imports); })
+          .then(function (result) { receive(result.instance); }, function (e) { fail(String(e)); });
+      return {};
     },
     monitorRunDependencies: function (left) {
       if (left === 0 && !failed) loading.style.display = 'none';
@@ -88,24 +132,22 @@
     return JSON.parse(Module.UTF8ToString(Module._kz_dump()));
   };
 
-  // Keeps the site for offline play. The worker is new whenever the site is;
-  // it fetches the new site while this visit plays on, and the next visit
-  // plays the new version.
+  // Keeps the site for offline play. Every visit asks at once whether the
+  // site is new; a new version fetches what changed while this visit plays
+  // on, and the next visit plays it. Offline, the kept copy plays on.
   if ('serviceWorker' in navigator && !bench) {
-    navigator.serviceWorker.register('sw.js').catch(function (e) {
+    navigator.serviceWorker.register('sw.js').then(function (registration) {
+      if (navigator.serviceWorker.controller) return registration.update();
+    }).catch(function (e) {
       console.warn('The site will not play offline: ' + e);
     });
-    // Every visit asks whether the site is new once the game has started (the
-    // browser also checks on its own schedule; offline, the kept copy plays on).
-    Module.kzStarted = function () {
-      navigator.serviceWorker.getRegistration().then(function (registration) {
-        if (registration) return registration.update();
-      }).catch(function () {});
-    };
   }
 
-  var script = document.createElement('script');
-  script.src = 'korvel-zamra.js';
-  script.async = true;
-  document.body.appendChild(script);
+  // The game's program starts once its packed files are in (it reads them at once).
+  Promise.all([data, fetchFile('korvel-zamra.js')]).then(function (files) {
+    Module.getPreloadedPackage = function () { return files[0]; };
+    var script = document.createElement('script');
+    script.src = URL.createObjectURL(new Blob([files[1]], {type: 'text/javascript'}));
+    document.body.appendChild(script);
+  }, function (e) { fail('a file could not be downloaded (' + e.message + ')'); });
 })();

@@ -12,6 +12,7 @@ Chromium comes from PATH, or from the environment variable KZ_CHROMIUM.
 """
 
 import base64
+import collections
 import gzip
 import json
 import os
@@ -28,7 +29,9 @@ import zlib
 import websocket
 
 sys.dont_write_bytecode = True  # the source tree stays as it was
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+sys.path.insert(0, os.path.join(ROOT, "scripts"))
+import web_site  # noqa: E402  (what assembles the site)
 from web_server import Site  # noqa: E402  (the server ./play --web uses)
 
 VIEWPORT = {"width": 412, "height": 915, "deviceScaleFactor": 2.625, "mobile": True}
@@ -266,7 +269,7 @@ def png_colours(png):
 # ---------------------------------------------------------------- The cases
 
 def load_failure_is_told(b, site):
-    b.send("Network.setBlockedURLs", urls=["*korvel-zamra.data"])
+    b.send("Network.setBlockedURLs", urls=["*.wasm", "*.data"])
     b.navigate(site.url)
     deadline = time.time() + 30
     while "could not start" not in (b.eval_or_none("(document.getElementById('loading') || {}).textContent") or ""):
@@ -401,26 +404,41 @@ def starts_offline_after_one_visit(b, site):
     b.wait_for("the title with the network off", lambda s: s.get("stage") == "mainmenu", 60)
 
 
-def new_version_replaces_the_kept_one(b, site):
-    # The same address serves a new build: the visit after the next plays it.
+def fetched_more_than_once(site):
+    """The site's files the server sent more than once (the page's own address aside: a new
+    service worker keeps its own copy of it)."""
+    sent = collections.Counter(path for path, size in site.server.served if path != "/")
+    return sorted(path for path, times in sent.items() if times > 1)
+
+
+def each_file_is_fetched_once(b, site):
+    b.wait_for("the service worker", lambda s: b.eval("!!navigator.serviceWorker.controller"), 30)
+    b.pump(1)
+    assert not fetched_more_than_once(site), "fetched again: %s" % fetched_more_than_once(site)
+
+
+def new_version_fetches_only_what_changed(b, site):
+    # The same address serves a new build with one file of the page changed.
     folder = tempfile.mkdtemp(prefix="kz-site-")
-    new = os.path.join(folder, "site")
-    shutil.copytree(site.folder, new)
-    with open(os.path.join(new, "page.js"), "a") as f:
+    page, new = os.path.join(folder, "page"), os.path.join(folder, "site")
+    shutil.copytree(os.path.join(ROOT, "web"), page)
+    with open(os.path.join(page, "page.js"), "a") as f:
         f.write("\nwindow.kzNewVersion = true;\n")
-    sw = os.path.join(new, "sw.js")
-    text = open(sw).read()
-    open(sw, "w").write(text.replace("const VERSION = '", "const VERSION = 'new-"))
+    game = os.path.join(site.folder, "..", "game")
+    icons = next(line.split("=", 1)[1].strip() for line in open(os.path.join(game, "CMakeCache.txt"))
+                 if line.startswith("KZ_WEB_ICONS:"))
+    version = web_site.assemble(page, os.path.join(game, "linked"), icons, new)
     newer = Site(new, port=site.port)
     try:
-        b.reload()
-        # The browser looks for a new version on its own schedule (headless
-        # Chromium leaves the page's own early check waiting): the test asks at once.
-        b.eval("navigator.serviceWorker.getRegistration().then(r => r.update())")
+        b.reload()  # the page asks for a new version as it loads
         deadline = time.time() + 30
-        while not b.eval("caches.keys().then(k => k.length === 1 && k[0].includes('new-'))"):
-            assert time.time() < deadline, "the old copy is still kept"
+        while not b.eval("caches.keys().then(k => k.includes('korvel-zamra-%s') && k.length === 2)" % version):
+            assert time.time() < deadline, "the new version was not kept"
             b.pump(0.2)
+        assert b.eval("window.kzNewVersion") is None, "the new version took over a visit that had begun"
+        kept = set(path for path, size in site.server.served) - {"/", "/sw.js"}
+        again = sorted(set(path for path, size in newer.server.served) & kept)
+        assert not again, "fetched again what the kept version has: %s" % again
         b.reload()
         b.wait_for("the title of the new version", lambda s: s.get("stage") == "mainmenu", 60)
         assert b.eval("window.kzNewVersion === true"), "the old version still plays"
@@ -445,6 +463,7 @@ def refused_storage_still_plays(b, site):
 CASES = [
     ("a load failure shows a readable message", load_failure_is_told),
     ("the title screen is drawn", title_is_drawn),
+    ("a first visit fetches each file once", each_file_is_fetched_once),
     ("a save too big is moved aside unread, and the game starts", too_big_a_save_is_moved_aside_and_the_game_starts),
     ("a touch on PLAY opens the hub", touch_on_play_opens_the_hub),
     ("a typed name is saved and still there after a reload", typed_name_is_saved_and_survives_a_reload),
@@ -453,7 +472,7 @@ CASES = [
     ("a reload keeps what was played since the last save", reload_keeps_what_was_played_since_the_last_save),
     ("a second tab plays the save without saving, and says why", second_tab_plays_without_saving_and_says_why),
     ("with the network off a reload still starts the game", starts_offline_after_one_visit),
-    ("a new version replaces the kept one on the next visit", new_version_replaces_the_kept_one),
+    ("a new version fetches only what changed, and plays on the next visit", new_version_fetches_only_what_changed),
     ("a browser that refuses storage still plays, and says so once", refused_storage_still_plays),
 ]
 

@@ -1,14 +1,17 @@
 # The web build, configured by scripts/web with emscripten's toolchain.
 # KZ_WEB_LIBS: where scripts/web-libs installed SDL2 and its libraries.
-# KZ_WEB_ASSETS: the native build's assets, packed into the site.
+# KZ_WEB_ASSETS: the native build's assets, streamed by the site.
+# KZ_WEB_ORDER: dumps of a native run through a new player's first minutes,
+# which give the order the site streams the assets in.
 # KZ_WEB_ICONS: the native build's web app icons.
 # KZ_WEB_SITE: the folder the site is assembled in.
 
 set(KZ_WEB_LIBS "" CACHE PATH "SDL2 and its libraries built for WebAssembly (scripts/web-libs)")
-set(KZ_WEB_ASSETS "" CACHE PATH "The art build's assets, packed into the site")
+set(KZ_WEB_ASSETS "" CACHE PATH "The art build's assets, streamed by the site")
+set(KZ_WEB_ORDER "" CACHE PATH "Dumps of a native run through the first minutes (scripts/web)")
 set(KZ_WEB_ICONS "" CACHE PATH "The app icons drawn for the web app manifest")
 set(KZ_WEB_SITE "${CMAKE_BINARY_DIR}/site" CACHE PATH "Where the site is assembled")
-foreach(var KZ_WEB_LIBS KZ_WEB_ASSETS KZ_WEB_ICONS)
+foreach(var KZ_WEB_LIBS KZ_WEB_ASSETS KZ_WEB_ICONS KZ_WEB_ORDER)
   if(NOT IS_DIRECTORY "${${var}}")
     message(FATAL_ERROR "${var} must name a directory (scripts/web sets it)")
   endif()
@@ -48,18 +51,17 @@ function(kz_web_site target)
     -sALLOW_MEMORY_GROWTH=1
     -sINITIAL_MEMORY=67108864
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/sdl-library-functions.json"
-    "-sEXPORTED_RUNTIME_METHODS=[\"UTF8ToString\"]"
+    "-sEXPORTED_RUNTIME_METHODS=[\"UTF8ToString\",\"FS\",\"addRunDependency\",\"removeRunDependency\"]"
     "-sEXPORTED_FUNCTIONS=[\"_main\",\"_malloc\",\"_free\"]"
     -lidbfs.js
-    --preload-file ${KZ_WEB_ASSETS}@/assets
-    --exclude-file *.stamp)
+    -sFORCE_FILESYSTEM=1)
   file(GLOB_RECURSE page CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*)
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${KZ_WEB_ASSETS}/images)
   # Assembled after every build: the page changing needs no new link.
   find_program(KZ_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
   add_custom_target(kz_web_page ALL
     COMMAND ${KZ_PYTHON} ${CMAKE_SOURCE_DIR}/scripts/web_site.py --page ${CMAKE_SOURCE_DIR}/web
-            --game ${linked} --icons ${KZ_WEB_ICONS} --out ${KZ_WEB_SITE}
-    DEPENDS ${target} ${page} ${CMAKE_SOURCE_DIR}/scripts/web_site.py
+            --game ${linked} --icons ${KZ_WEB_ICONS} --assets ${KZ_WEB_ASSETS} --order ${KZ_WEB_ORDER}
+            --out ${KZ_WEB_SITE}
+    DEPENDS ${target} ${page} ${CMAKE_SOURCE_DIR}/scripts/web_site.py ${KZ_WEB_ORDER}/fight.json
     VERBATIM)
 endfunction()

@@ -574,6 +574,7 @@ nlohmann::json App::dump() const {
   NamedObjects shown = shownObjects();
   out["objects"] = std::move(shown.named);
   out["unnamedTexts"] = std::move(shown.unnamedTexts);
+  out["pictures"] = picturesInFirstUse();
   return out;
 }
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <unordered_map>
 
+#include "engine/arrivals.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -74,11 +75,12 @@ std::shared_ptr<const Bitmap> loadBitmap(const std::string& relative) {
   auto& cache = bitmapCache();
   if (auto it = cache.find(relative); it != cache.end())
     if (auto bitmap = it->second.shown.lock()) return bitmap;
-  // Only the header is read now: the pixels wait until something draws them.
+  // Only the size is read now (from the file's header, or the page's list of
+  // what it streams): the pixels wait until something draws them.
   std::shared_ptr<const Bitmap> bitmap;
   PictureSize size;
   auto file = assetPath(relative);
-  if (readPngSize(file, size)) {
+  if (listedPictureSize(relative, size.width, size.height) || readPngSize(file, size)) {
     bitmap = std::make_shared<Bitmap>(file, relative, size.width, size.height);
   } else {
     logOnce("ERROR: image could not be loaded: " + relative);

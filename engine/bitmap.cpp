@@ -11,6 +11,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/arrivals.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -18,6 +19,7 @@ namespace engine {
 namespace {
 std::atomic<uint64_t> nextBitmapId{1};
 size_t decodes = 0;
+std::vector<std::string> firstUse;
 
 // Pictures from files that hold their pixels now.
 std::set<const Bitmap*>& decodedFromFiles() {
@@ -61,9 +63,15 @@ Bitmap::~Bitmap() {
 
 SDL_Surface* Bitmap::surface() const {
   if (pending_.valid()) takeDecoded(pending_.get());
+  if (arriving()) {
+    noteWaitingPicture();
+    return nullptr;
+  }
   if (undecoded()) takeDecoded(decodeRgba(file_));
   return surface_;
 }
+
+bool Bitmap::arriving() const { return undecoded() && stillComing(file_); }
 
 void Bitmap::decodeInBackground() const {
 #ifndef __EMSCRIPTEN__  // a page has no threads: the pixels decode when first asked for
@@ -77,6 +85,7 @@ void Bitmap::decodeInBackground() const {
 }
 
 void Bitmap::takeDecoded(SDL_Surface* decoded) const {
+  if (std::find(firstUse.begin(), firstUse.end(), name_) == firstUse.end()) firstUse.push_back(name_);
   ++decodes;
   surface_ = decoded;
   if (surface_ && (surface_->w != width_ || surface_->h != height_)) {
@@ -115,6 +124,8 @@ void Bitmap::noteShown(double width, double height) const {
 const std::map<std::string, ShownSize>& largestShown() { return shownSizes(); }
 
 size_t pictureDecodes() { return decodes; }
+
+const std::vector<std::string>& picturesInFirstUse() { return firstUse; }
 
 std::vector<std::string> decodedPictures() {
   std::vector<std::string> names;

@@ -38,6 +38,9 @@ class Bitmap {
   SDL_Surface* surface() const;
   // A picture from a file whose pixels are not in memory, nor on their way.
   bool undecoded() const { return !surface_ && !file_.empty() && !pending_.valid(); }
+  // A picture whose file is still on its way (a browser streams them): it
+  // has no pixels yet, and asking for them notes it as waiting.
+  bool arriving() const;
   // Starts decoding the file on a thread of its own; the pixels are taken
   // over when they are first asked for (waiting for them if need be).
   void decodeInBackground() const;
@@ -67,6 +70,9 @@ class Bitmap {
 // since start, and the names of those holding their pixels now.
 size_t pictureDecodes();
 std::vector<std::string> decodedPictures();
+// The names of the pictures decoded since start, in the order each was first
+// used: what a screen needs, screen by screen (the web site streams them so).
+const std::vector<std::string>& picturesInFirstUse();
 
 // The largest size, in content units, each named picture has been drawn at
 // since start.

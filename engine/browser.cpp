@@ -240,8 +240,9 @@ EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void*) {
     events().touch(phase, t.identifier, x, y);
   }
   if (phase == TouchPhase::ended) kz_resume_sound();
-  // Handled here: the browser neither scrolls nor sends the touch again as a mouse click.
-  return EM_TRUE;
+  // Handled here: the browser neither scrolls nor sends the touch again as a
+  // mouse click. A cancel is the browser's own and cannot be refused.
+  return phase == TouchPhase::cancelled ? EM_FALSE : EM_TRUE;
 }
 
 EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/arrivals.h"
 #include "engine/assets.h"
 #include "engine/log.h"
 #include "engine/renderer.h"
@@ -248,6 +249,10 @@ void Image::draw(Renderer& renderer, const DrawState& state) const {
   if (!renderer.drawsPixels()) {  // the picture and its mask are what masking will read
     renderer.image(*bitmap, source, state.transform, localBounds(), tint, blend);
     renderer.image(*maskBitmap_, maskBitmap_->whole(), state.transform, localBounds(), tint, blend);
+    return;
+  }
+  if (bitmap->arriving() || maskBitmap_->arriving()) {  // masked once both are there
+    noteWaitingPicture();
     return;
   }
   double key[4] = {maskScaleX, maskScaleY, maskX, maskY};

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/arrivals.h"
 #include "engine/log.h"
 #include "engine/runtime.h"
 
@@ -73,6 +74,7 @@ void fadeEdges(Uint8* bytes, Uint32 length, Uint16 format, int channels, int rat
 // and every effect is a window into it.
 bool Effects::readBank() {
   if (readTried_) return bank_ != nullptr;
+  if (stillComing(indexPath_) || stillComing(bankPath_)) return false;  // read once both are there
   readTried_ = true;
   std::ifstream index(indexPath_);
   std::string word;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/arrivals.h"
 #include "engine/coverage.h"
 
 namespace engine {
@@ -173,6 +174,7 @@ void SdlRenderer::drawFrame(const Group& root, Color clearColor) {
   sdlPending_ = true;
   DrawState state{view_ * root.localTransform(), std::clamp(root.alpha, 0.0, 1.0)};
   if (root.isVisible && root.alpha > 0) root.draw(*this, state);
+  if (takeWaitingPictures() > 0) drawLoadingMark();
   if (canvas_)
     flushBatch();
   else
@@ -180,6 +182,21 @@ void SdlRenderer::drawFrame(const Group& root, Color clearColor) {
   syncCanvas();
   if (atlas_) counts_.texturesMade = atlas_->texturesMade() - madeBefore;
   if (frame_ % 60 == 0) evictUnused();
+}
+
+void SdlRenderer::drawLoadingMark() {
+  // Eight dots in a ring at the bottom right of the content, the brightest
+  // going round once a second: a picture there is still on its way.
+  constexpr int kDots = 8;
+  constexpr double kCentreX = 1080 - 64, kCentreY = 1920 - 64, kRing = 26, kDot = 6;
+  const int lit = int(frame_ / (60 / kDots)) % kDots;
+  for (int i = 0; i < kDots; ++i) {
+    const double angle = i * 2 * M_PI / kDots;
+    const Vec2 at = view_.apply(kCentreX + kRing * std::cos(angle), kCentreY + kRing * std::sin(angle));
+    const double r = kDot * view_.scaleX();
+    const float fade = float(1.0 - ((i - lit + kDots) % kDots) / double(kDots));
+    fillRect({at.x - r, at.y - r, at.x + r, at.y + r}, Color{1.0f, 0.85f, 0.4f, 0.25f + 0.7f * fade});
+  }
 }
 
 void SdlRenderer::countCovered(std::span<const Vec2> convex) {

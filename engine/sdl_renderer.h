@@ -100,6 +100,8 @@ class SdlRenderer : public Renderer {
   void drawRun(const RunKey& key);
   void applyClip();
   void evictUnused();
+  // Shows that pictures this frame wanted are still on their way.
+  void drawLoadingMark();
   bool clippedAway() const { return !clips_.empty() && clips_.back().empty(); }
 
   SDL_Renderer* renderer_;

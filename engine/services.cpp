@@ -20,6 +20,7 @@
 #include <thread>
 #include <utility>
 
+#include "engine/arrivals.h"
 #include "engine/effects.h"
 #include "engine/log.h"
 #include "engine/runtime.h"
@@ -209,7 +210,7 @@ bool Audio::openMixer(int bufferSamples) {
 void Audio::play(int channel, const std::string& path, std::function<void()> onComplete) {
   (void)channel;
   onComplete_ = std::move(onComplete);
-  if (!opened_) {
+  if (!opened_ || stillComing(path)) {  // played once the sound opens and the track is there
     waitingPath_ = path;
     return;
   }
@@ -256,6 +257,7 @@ double Audio::volume(int) const { return volume_; }
 double Audio::position(int) const { return playing_ ? runtime().now() - startedAt_ : 0; }
 
 void Audio::update(double nowMs) {
+  if (opened_ && !waitingPath_.empty() && !stillComing(waitingPath_)) play(0, std::exchange(waitingPath_, {}), onComplete_);
   if (!playing_) return;
   bool done = deviceOpen_ ? musicFinished.exchange(false) : (durationMs_ > 0 && nowMs - startedAt_ >= durationMs_);
   if (!done) return;

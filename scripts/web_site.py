@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Assembles the web site from the page's sources, the game's build and its assets.
 
-    web_site.py --page web --game DIR --icons DIR --out SITE
+    web_site.py --page web --game DIR --icons DIR --assets DIR --order DIR --out SITE
 
 Every file but the two with fixed addresses (the page itself and its service
 worker) is named by its contents' hash: a new
@@ -16,6 +16,7 @@ import hashlib
 import json
 import os
 import shutil
+import struct
 
 GAME = "korvel-zamra"
 COMPRESSIBLE = (".html", ".js", ".wasm", ".data", ".json", ".webmanifest", ".ttf", ".txt", ".wav")
@@ -25,8 +26,14 @@ def content_hash(data):
     return hashlib.sha256(data).hexdigest()[:16]
 
 
+# A file whose contents are in another form than its name says (the web's
+# smaller copy of the assets) is served under its form's extension.
+FORMS = ((b"\xff\xd8\xff", ".jpg"), (b"OggS", ".ogg"))
+
+
 def hashed_name(name, data):
     stem, ext = os.path.splitext(name)
+    ext = next((form for magic, form in FORMS if data.startswith(magic)), ext)
     return "%s.%s%s" % (stem, content_hash(data), ext)
 
 
@@ -66,7 +73,41 @@ def read(path):
         return f.read()
 
 
-def assemble(page, game, icons, out):
+def picture_size(data):
+    """A PNG's or a JPEG's width and height from its header, else None."""
+    if data[:8] == b"\x89PNG\r\n\x1a\n" and data[12:16] == b"IHDR":
+        return struct.unpack(">II", data[16:24])
+    at = 2 if data[:2] == b"\xff\xd8" else len(data)
+    while at + 9 <= len(data) and data[at] == 0xFF:
+        marker, length = data[at + 1], struct.unpack(">H", data[at + 2:at + 4])[0]
+        if 0xC0 <= marker <= 0xCF and marker not in (0xC4, 0xC8, 0xCC):  # a start of frame
+            height, width = struct.unpack(">HH", data[at + 5:at + 9])
+            return width, height
+        at += 2 + length
+    return None
+
+
+SCREENS = ("title", "hub", "map", "fight")  # the first minutes, in order: each dump lists the pictures drawn so far
+
+
+def stream_order(assets, order):
+    """The game's files in the order a new player's first minutes need them, and where each
+    screen's files end in it: the font and the title's pictures first; then the hub's, the map's
+    and the first fight's pictures, the music, and the rest."""
+    names = sorted(os.path.relpath(os.path.join(d, f), assets).replace(os.sep, "/")
+                   for d, _, fs in os.walk(assets) for f in fs if not f.endswith(".stamp"))
+    screens = [json.load(open(os.path.join(order, screen + ".json")))["pictures"] for screen in SCREENS]
+    ordered = ["font.ttf"] if "font.ttf" in names else []
+    ends = []
+    for shown in screens:
+        ordered += [name for name in shown if name in names and name not in ordered]
+        ends.append(len(ordered))
+    ordered += [name for name in names if name.startswith("audios/") and name not in ordered]
+    ordered += [name for name in names if name not in ordered]
+    return ordered, ends
+
+
+def assemble(page, game, icons, out, assets, order):
     if os.path.isdir(out):
         shutil.rmtree(out)
     os.makedirs(out)
@@ -77,8 +118,15 @@ def assemble(page, game, icons, out):
         write(out, address, data)
         files[name] = {"url": address, "size": len(data)}
 
-    for ext in (".js", ".wasm", ".data"):
+    for ext in (".js", ".wasm"):
         add(GAME + ext, read(os.path.join(game, GAME + ext)))
+    stream, ends = stream_order(assets, order)
+    for name in stream:
+        data = read(os.path.join(assets, name))
+        add("assets/" + name, data)
+        size = picture_size(data)
+        if size:
+            files["assets/" + name].update(width=size[0], height=size[1])
     for icon in sorted(os.listdir(icons)):
         add("icons/" + icon, read(os.path.join(icons, icon)))
 
@@ -90,6 +138,8 @@ def assemble(page, game, icons, out):
 
     add("manifest.webmanifest", named(read(os.path.join(page, "manifest.webmanifest")).decode()).encode())
     script = read(os.path.join(page, "page.js")).decode().replace("@KZ_FILES@", json.dumps(files, sort_keys=True))
+    script = script.replace("@KZ_STREAM@", json.dumps(["assets/" + name for name in stream]))
+    script = script.replace("@KZ_ENDS@", json.dumps(dict(zip(SCREENS, ends))))
     add("page.js", script.encode())
     html = named(read(os.path.join(page, "index.html")).decode())
     write(out, "index.html", html.encode())
@@ -110,9 +160,11 @@ def main():
     parser.add_argument("--page", required=True, help="the page's sources (web/)")
     parser.add_argument("--game", required=True, help="where the game's .js, .wasm and .data were linked")
     parser.add_argument("--icons", required=True, help="the web app's icons")
+    parser.add_argument("--assets", required=True, help="the game's pictures, music and font")
+    parser.add_argument("--order", required=True, help="the dumps of a first minutes' run (%s.json)" % ", ".join(SCREENS))
     parser.add_argument("--out", required=True, help="the site's folder, made anew")
     options = parser.parse_args()
-    version = assemble(options.page, options.game, options.icons, options.out)
+    version = assemble(options.page, options.game, options.icons, options.out, options.assets, options.order)
     print("The site's version is %s" % version)
 
 

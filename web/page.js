@@ -53,27 +53,42 @@
     setTimeout(function () { notice.style.display = 'none'; }, 6000);
   }
 
-  // The site's files by their names in the build: each one's hashed address and size.
+  // The site's files by their names in the build: each one's hashed address
+  // and size (a picture's width and height too). The game's own files come
+  // in the order a new player's first minutes need them: the title's first
+  // (the game starts once they are in), the rest while it plays.
   var FILES = @KZ_FILES@;
+  var STREAM = @KZ_STREAM@;
+  var ENDS = @KZ_ENDS@;  // where the title's, the hub's, the map's and the first fight's files end in STREAM
+  var FIRST = ENDS.title;
   var KEPT = 'korvel-zamra-files';  // the service worker's cache of hashed files
   var progress = {total: 0, done: 0, started: performance.now()};
 
+  function megabytes(bytes) { return (bytes / 1e6).toFixed(1) + ' MB'; }
+
+  // The bar, and what is left with a rough time at the speed so far.
   function showProgress() {
     fill.style.width = (100 * progress.done / Math.max(1, progress.total)).toFixed(1) + '%';
+    var left = progress.total - progress.done, seconds = (performance.now() - progress.started) / 1000;
+    var rate = progress.done / Math.max(seconds, 0.001);
+    var text = 'Loading Korvel Zamra… ' + megabytes(left) + ' left';
+    if (seconds > 1 && rate > 0) text += ', about ' + Math.max(1, Math.round(left / rate)) + ' s';
+    if (!failed) loadingText.textContent = text;
   }
 
-  // One file of the site, counted as it comes. A page the service worker does
-  // not yet control (a first visit) keeps what it fetched in the worker's
-  // cache itself, so that nothing is fetched twice.
-  function fetchFile(name) {
+  // One file of the site. A page the service worker does not yet control (a
+  // first visit) keeps what it fetched in the worker's cache itself, so that
+  // nothing is fetched twice. What the loading screen waits for is counted.
+  function fetchFile(name, counted) {
     var file = FILES[name];
-    progress.total += file.size;
+    if (counted) progress.total += file.size;
     return fetch(file.url).then(function (response) {
       if (!response.ok) throw new Error(name + ': ' + response.status);
       if (!navigator.serviceWorker || !navigator.serviceWorker.controller) {
         var copy = response.clone();
         if (window.caches) caches.open(KEPT).then(function (c) { return c.put(file.url, copy); }).catch(function () {});
       }
+      if (!counted) return response.arrayBuffer();
       var reader = response.body.getReader(), parts = [], length = 0;
       function next() {
         return reader.read().then(function (chunk) {
@@ -93,16 +108,53 @@
     });
   }
 
+  // A file of the game, into its file system where the game reads it.
+  function store(name, bytes) {
+    var path = '/' + name;
+    Module.FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
+    Module.FS.writeFile(path, new Uint8Array(bytes));
+    FILES[name].arrived = true;
+  }
+
+  // The rest, a few at a time, in order; what the game asks for (a picture a
+  // screen shows now) goes first. A file that fails waits and is tried again:
+  // the game plays on with what it has.
+  var waiting = STREAM.slice(FIRST), fetching = 0, retry = 0;
+  function streamOn() {
+    while (fetching < 6 && waiting.length) {
+      var name = waiting.shift();
+      fetching++;
+      fetchFile(name, false).then(function (name, bytes) {
+        fetching--;
+        retry = 0;
+        store(name, bytes);
+        streamOn();
+      }.bind(null, name), function (name) {
+        fetching--;
+        waiting.unshift(name);
+        if (fetching === 0) setTimeout(streamOn, retry = Math.min(30000, retry ? retry * 2 : 1000));
+      }.bind(null, name));
+    }
+  }
+  window.addEventListener('online', function () { if (fetching === 0) streamOn(); });
+
   var args = [];
   var bench = params.get('bench');
   if (bench) args.push('--bench', bench);
 
-  var wasm = fetchFile('korvel-zamra.wasm');
-  var data = fetchFile('korvel-zamra.data');
+  var wasm = fetchFile('korvel-zamra.wasm', true);
+  var first = Promise.all(STREAM.slice(0, FIRST).map(function (name) { return fetchFile(name, true); }));
   var Module = window.Module = {
     canvas: document.getElementById('canvas'),
     arguments: args,
     kzTell: tell,
+    kzFiles: FILES,
+    kzStream: STREAM,
+    kzEnds: ENDS,
+    kzWant: function (name) {
+      var at = waiting.indexOf(name);
+      if (at > 0) waiting.unshift(waiting.splice(at, 1)[0]);
+    },
     print: function (line) { console.log(line); },
     printErr: function (line) { console.warn(line); },
     locateFile: function (name) { return FILES[name] ? FILES[name].url : name; },
@@ -111,6 +163,15 @@
           .then(function (result) { receive(result.instance); }, function (e) { fail(String(e)); });
       return {};
     },
+    // The title's files are in the game's file system before it starts.
+    preRun: [function () {
+      Module.addRunDependency('kz-first-files');
+      first.then(function (files) {
+        files.forEach(function (bytes, i) { store(STREAM[i], bytes); });
+        Module.removeRunDependency('kz-first-files');
+        streamOn();
+      });
+    }],
     monitorRunDependencies: function (left) {
       if (left === 0 && !failed) loading.style.display = 'none';
     },
@@ -138,16 +199,22 @@
   if ('serviceWorker' in navigator && !bench) {
     navigator.serviceWorker.register('sw.js').then(function (registration) {
       if (navigator.serviceWorker.controller) return registration.update();
+      // A first visit: the page's own files came before the worker could keep
+      // them (the browser still has them, so this asks only whether they changed).
+      return caches.open(KEPT).then(function (kept) {
+        return kept.addAll(Object.keys(FILES).filter(function (name) {
+          return !/^(assets\/|korvel-zamra\.)/.test(name);
+        }).map(function (name) { return FILES[name].url; }));
+      });
     }).catch(function (e) {
       console.warn('The site will not play offline: ' + e);
     });
   }
 
-  // The game's program starts once its packed files are in (it reads them at once).
-  Promise.all([data, fetchFile('korvel-zamra.js')]).then(function (files) {
-    Module.getPreloadedPackage = function () { return files[0]; };
+  first.catch(function (e) { fail('a file could not be downloaded (' + e.message + ')'); });
+  fetchFile('korvel-zamra.js', true).then(function (program) {
     var script = document.createElement('script');
-    script.src = URL.createObjectURL(new Blob([files[1]], {type: 'text/javascript'}));
+    script.src = URL.createObjectURL(new Blob([program], {type: 'text/javascript'}));
     document.body.appendChild(script);
   }, function (e) { fail('a file could not be downloaded (' + e.message + ')'); });
 })();

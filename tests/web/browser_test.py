@@ -13,7 +13,6 @@ Chromium comes from PATH, or from the environment variable KZ_CHROMIUM.
 
 import base64
 import collections
-import gzip
 import json
 import os
 import shutil
@@ -32,7 +31,7 @@ sys.dont_write_bytecode = True  # the source tree stays as it was
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 sys.path.insert(0, os.path.join(ROOT, "scripts"))
 import web_site  # noqa: E402  (what assembles the site)
-from web_server import Site  # noqa: E402  (the server ./play --web uses)
+from web_server import Link, Site  # noqa: E402  (the server ./play --web uses)
 
 VIEWPORT = {"width": 412, "height": 915, "deviceScaleFactor": 2.625, "mobile": True}
 GRAVITY = 9.80665
@@ -209,6 +208,11 @@ class Browser:
             self.send("Target.closeTarget", targetId=self.other)
             self.send("Page.bringToFront")
 
+    def files_left(self):
+        """How many of the game's files the page is still streaming."""
+        return self.eval_or_none("Object.values(Module.kzFiles).filter(f => f.url.startsWith('assets/') && !f.arrived)"
+                                 ".length")
+
     def screenshot(self):
         return base64.b64decode(self.send("Page.captureScreenshot", format="png")["data"])
 
@@ -269,7 +273,7 @@ def png_colours(png):
 # ---------------------------------------------------------------- The cases
 
 def load_failure_is_told(b, site):
-    b.send("Network.setBlockedURLs", urls=["*.wasm", "*.data"])
+    b.send("Network.setBlockedURLs", urls=["*korvel-zamra.*", "*assets/*", "*icons/*"])
     b.navigate(site.url)
     deadline = time.time() + 30
     while "could not start" not in (b.eval_or_none("(document.getElementById('loading') || {}).textContent") or ""):
@@ -399,20 +403,23 @@ def too_big_a_save_is_moved_aside_and_the_game_starts(b, site):
 
 def starts_offline_after_one_visit(b, site):
     b.wait_for("the service worker", lambda s: b.eval("!!navigator.serviceWorker.controller"), 30)
+    b.wait_for("every file", lambda s: b.files_left() == 0, 60)
     site.stop()
     b.reload()
     b.wait_for("the title with the network off", lambda s: s.get("stage") == "mainmenu", 60)
 
 
 def fetched_more_than_once(site):
-    """The site's files the server sent more than once (the page's own address aside: a new
-    service worker keeps its own copy of it)."""
-    sent = collections.Counter(path for path, size in site.server.served if path != "/")
+    """The site's files the server sent more than once: the page's own address aside (a new
+    service worker keeps its own copy of it), and the icons, which the browser fetches for
+    itself, outside the page and its worker."""
+    sent = collections.Counter(path for path, size in site.server.served
+                               if path != "/" and not path.startswith("/icons/"))
     return sorted(path for path, times in sent.items() if times > 1)
 
 
 def each_file_is_fetched_once(b, site):
-    b.wait_for("the service worker", lambda s: b.eval("!!navigator.serviceWorker.controller"), 30)
+    b.wait_for("the service worker", lambda s: b.eval("!!navigator.serviceWorker.controller"), 60)
     b.pump(1)
     assert not fetched_more_than_once(site), "fetched again: %s" % fetched_more_than_once(site)
 
@@ -425,13 +432,16 @@ def new_version_fetches_only_what_changed(b, site):
     with open(os.path.join(page, "page.js"), "a") as f:
         f.write("\nwindow.kzNewVersion = true;\n")
     game = os.path.join(site.folder, "..", "game")
-    icons = next(line.split("=", 1)[1].strip() for line in open(os.path.join(game, "CMakeCache.txt"))
-                 if line.startswith("KZ_WEB_ICONS:"))
-    version = web_site.assemble(page, os.path.join(game, "linked"), icons, new)
+    setting = dict(line.strip().split(":", 1)[0:1] + line.strip().split("=", 1)[1:]
+                   for line in open(os.path.join(game, "CMakeCache.txt")) if line.startswith("KZ_WEB_"))
+    version = web_site.assemble(page, os.path.join(game, "linked"), setting["KZ_WEB_ICONS"], new,
+                                setting["KZ_WEB_ASSETS"], setting["KZ_WEB_ORDER"])
     newer = Site(new, port=site.port)
     try:
         b.reload()  # the page asks for a new version as it loads
-        deadline = time.time() + 30
+        # (headless Chromium may leave a check the page makes early waiting: the test asks too)
+        b.eval("navigator.serviceWorker.getRegistration().then(r => r.update())")
+        deadline = time.time() + 60
         while not b.eval("caches.keys().then(k => k.includes('korvel-zamra-%s') && k.length === 2)" % version):
             assert time.time() < deadline, "the new version was not kept"
             b.pump(0.2)
@@ -445,6 +455,43 @@ def new_version_fetches_only_what_changed(b, site):
     finally:
         newer.stop()
         shutil.rmtree(folder, ignore_errors=True)
+
+
+# A phone's link: 10 Mbit/s down, 40 ms round trips.
+PHONE_LINK = (10e6 / 8, 0.040)
+
+
+def slow_link_streams_while_playing(b, site):
+    """On a slow link the title comes first; the hub, the map and a first fight open while the
+    rest still streams; the network dropping mid-stream leaves the game playing, and the
+    download finishes once it is back."""
+    link = Link(*PHONE_LINK)
+    slow, phone = Site(site.folder, link=link), Browser()
+    try:
+        phone.navigate(slow.url)
+        phone.wait_for("the title", lambda s: s.get("stage") == "mainmenu" and named(s, "playButton"), 60)
+        seconds = phone.eval("performance.now()") / 1000
+        assert seconds >= link.sent / link.rate, "the link was not slowed: %d bytes in %.1f s" % (link.sent, seconds)
+        phone.tap_named("playButton")
+        phone.wait_for("the hub", lambda s: s.get("stage") == "panel" and named(s, "nameField"))
+        phone.key("Enter", "Enter", 13)
+        for name in ("continueButton", "platform1", "wave1"):
+            phone.tap_named(name)
+        phone.wait_for("the fight", lambda s: s.get("stage") == "fight", 30)
+        assert phone.files_left() > 0, "everything had arrived: the link was too fast to show streaming"
+        slow.stop()
+        phone.pump(2)
+        assert phone.dump().get("stage") == "fight", "the fight did not go on with the network gone"
+        back = Site(site.folder, port=slow.port)
+        try:
+            phone.wait_for("the rest of the files", lambda s: phone.files_left() == 0, 120)
+        finally:
+            back.stop()
+        errors = [t for level, t in phone.console if level == "error" and "net::ERR" not in t]
+        assert not errors, errors  # the dropped downloads' own errors are the point of this case
+    finally:
+        phone.close()
+        slow.stop()
 
 
 def refused_storage_still_plays(b, site):
@@ -474,6 +521,8 @@ CASES = [
     ("with the network off a reload still starts the game", starts_offline_after_one_visit),
     ("a new version fetches only what changed, and plays on the next visit", new_version_fetches_only_what_changed),
     ("a browser that refuses storage still plays, and says so once", refused_storage_still_plays),
+    ("on a slow link the game plays while the rest streams, through a dropped network",
+     slow_link_streams_while_playing),
 ]
 
 # What the browser may say that is not the game's fault: the software WebGL's notes.
@@ -510,14 +559,59 @@ def run_cases(folder):
 
 # ---------------------------------------------------------------- The budgets
 
-def first_visit_bytes(folder):
-    """Everything a first visit downloads, compressed as a server would send it (gzip)."""
-    total = 0
-    for name in sorted(os.listdir(folder)) + ["icons/" + i for i in os.listdir(os.path.join(folder, "icons"))]:
-        path = os.path.join(folder, name)
-        if os.path.isfile(path):
-            total += len(gzip.compress(open(path, "rb").read(), 6))
-    return total
+# The links the download is measured on: (name, bytes a second, round trip in s, CPU slowed by).
+LINKS = (("10 Mbit/s, 40 ms", 10e6 / 8, 0.040, 1), ("1.6 Mbit/s, 150 ms, CPU 4x slower", 1.6e6 / 8, 0.150, 4))
+
+
+def first_visits(folder, name, rate, round_trip, cpu):
+    """A first visit in a fresh profile over a link the test's server slows (Chromium's own
+    network emulation leaves the loopback address as fast as ever): the bytes before the title
+    takes a tap, the time until it does, until the first fight's files are in, and until all
+    are; then a second visit, with the network on and off."""
+    link = Link(rate, round_trip)
+    site, browser = Site(folder, link=link), Browser()
+    try:
+        browser.send("Emulation.setCPUThrottlingRate", rate=cpu)
+        browser.navigate(site.url)
+        browser.wait_for("the title", lambda s: s.get("stage") == "mainmenu" and named(s, "playButton"), 300)
+        title_s, title_bytes = browser.eval("performance.now()") / 1000, link.sent
+        assert title_s >= title_bytes / rate, "the link was not slowed"
+        fight_s = None
+        deadline = time.time() + 600
+        while browser.files_left() and time.time() < deadline:
+            if fight_s is None and browser.eval("kzStream.slice(0, kzEnds.fight).every(n => kzFiles[n].arrived)"):
+                fight_s = browser.eval("performance.now()") / 1000
+            browser.pump(0.2)
+        all_s = browser.eval("performance.now()") / 1000
+        fight_s = fight_s or all_s
+        once = not fetched_more_than_once(site)
+        served = sum(size for path, size in site.server.served)
+        browser.send("Emulation.setCPUThrottlingRate", rate=1)
+        again = []
+        for offline in (False, True):
+            if offline:
+                site.stop()
+            browser.reload()
+            browser.wait_for("the title again", lambda s: s.get("stage") == "mainmenu" and named(s, "playButton"), 60)
+            again.append(browser.eval("performance.now()") / 1000)
+        print("%s: title takes a tap after %.2f s and %.2f MB; the first fight's files in after %.1f s; "
+              "all %.2f MB after %.1f s, each file once: %s; a second visit's title after %.2f s (%.2f s offline)"
+              % (name, title_s, title_bytes / 1e6, fight_s, served / 1e6, all_s, once, again[0], again[1]), flush=True)
+    finally:
+        browser.close()
+        site.stop()
+
+
+def largest_file(folder):
+    """The largest file as served: each file's smallest form (plain, .br or .gz)."""
+    sizes = {}
+    for directory, _, names in os.walk(folder):
+        for name in names:
+            path = os.path.join(directory, name)
+            plain = path[:-3] if name.endswith((".br", ".gz")) else path
+            sizes[plain] = min(sizes.get(plain, float("inf")), os.path.getsize(path))
+    path = max(sizes, key=sizes.get)
+    return os.path.relpath(path, folder), sizes[path]
 
 
 MIB = 1024 * 1024
@@ -633,7 +727,9 @@ def rounded(figures):
 
 
 def measure(folder):
-    print("first visit, compressed: %.1f MB" % (first_visit_bytes(folder) / 1e6))
+    print("largest file as served: %s, %.2f MB" % ((lambda f: (f[0], f[1] / 1e6))(largest_file(folder))))
+    for link in LINKS:
+        first_visits(folder, *link)
     runs = [start_up(folder) for _ in range(5)]
     print("navigation to title: " + spread([r["navigation_to_title_s"] for r in runs], "%.2f s"))
     print("navigation to the game's first frame: " + spread([r["navigation_to_first_frame_s"] for r in runs], "%.2f s"))

@@ -579,7 +579,7 @@ def first_visits(folder, name, rate, round_trip, cpu):
         fight_s = None
         deadline = time.time() + 600
         while browser.files_left() and time.time() < deadline:
-            if fight_s is None and browser.eval("kzStream.slice(0, kzEnds.fight).every(n => kzFiles[n].arrived)"):
+            if fight_s is None and browser.eval("Module.kzStream.slice(0, Module.kzEnds.fight).every(n => Module.kzFiles[n].arrived)"):
                 fight_s = browser.eval("performance.now()") / 1000
             browser.pump(0.2)
         all_s = browser.eval("performance.now()") / 1000

@@ -378,7 +378,6 @@ class App {
   double downX_ = 0, downY_ = 0;
   bool headless_ = false;
   long long frame_ = 0;
-  uint64_t lastTicks_ = 0;
 };
 
 App::~App() = default;
@@ -681,7 +680,6 @@ bool App::startGame() {
     return false;
   }
 #endif
-  lastTicks_ = SDL_GetTicks64();
   nextFrameAt_ = performanceMs();
   return true;
 }
@@ -689,8 +687,7 @@ bool App::startGame() {
 bool App::frame() {
   ++frame_;
   if (headless_) rt_.advanceClock(kFrameMs);
-  double frameMs = headless_ ? kFrameMs : double(SDL_GetTicks64() - lastTicks_);
-  lastTicks_ = SDL_GetTicks64();
+  rt_.startFrame();
   if (!headless_) pollWindowEvents();
 #ifdef __EMSCRIPTEN__
   followMotion();
@@ -698,7 +695,7 @@ bool App::frame() {
   rt_.audio().keepPace(rt_.now());
   runScript(frame_, true);
   if (o_.autopilot && hooks_.autopilot) hooks_.autopilot();
-  rt_.step(frameMs);
+  rt_.step();
   rt_.audio().update(rt_.now());
   rt_.ads().update(rt_.now());
   if (!headless_ && !minimized_ && !inBackground_) drawWindow();

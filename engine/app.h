@@ -10,6 +10,7 @@
 
 #include "engine/display.h"
 #include "engine/renderer.h"
+#include "engine/runtime.h"
 #include "engine/storage.h"
 
 namespace engine {
@@ -119,9 +120,5 @@ double heapInUseMiB();
 // The time this thread has worked, in ms, so that other work on a busy
 // machine does not count; where the platform cannot tell (a browser), the time passed.
 double threadCpuMs();
-
-constexpr double kFrameMs = 1000.0 / 60.0;
-constexpr int kContentWidth = 1080;
-constexpr int kContentHeight = 1920;
 
 }  // namespace engine

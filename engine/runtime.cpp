@@ -110,17 +110,33 @@ Runtime& runtime() {
 
 bool hasRuntime() { return current != nullptr; }
 
-double Runtime::now() const {
-  if (virtualClock_) return virtualNow_;
-  return double(SDL_GetTicks64() - startTicks_);
-}
+double Runtime::clockMs() const { return virtualClock_ ? virtualNow_ : double(SDL_GetTicks64() - startTicks_); }
+
+double Runtime::now() const { return clockMs() - unplayedMs_; }
 
 void Runtime::useVirtualClock(bool on) {
-  if (on && !virtualClock_) virtualNow_ = now();
+  if (on && !virtualClock_) virtualNow_ = clockMs();
   virtualClock_ = on;
+  advancedMs_ = 0;  // the first frame is as long as the clock is advanced
+  frameStartedAt_ = clockMs();
 }
 
-void Runtime::advanceClock(double ms) { virtualNow_ += ms; }
+void Runtime::advanceClock(double ms) {
+  virtualNow_ += ms;
+  advancedMs_ += ms;
+}
+
+double Runtime::startFrame() {
+  // The virtual clock's frames are as long as it was advanced, exactly; the
+  // wall clock's whole milliseconds subtract exactly.
+  const double clock = clockMs();
+  const double passed = virtualClock_ ? advancedMs_ : clock - frameStartedAt_;
+  advancedMs_ = 0;
+  frameStartedAt_ = clock;
+  frameMs_ = std::clamp(passed, 0.0, kMaxFrameStepMs);
+  unplayedMs_ += passed - frameMs_;
+  return frameMs_;
+}
 
 Runtime::Owned Runtime::ownedBy(const ObjectRef& owner) {
   Owned o;
@@ -269,7 +285,7 @@ void Runtime::removeFrameListener(Handle& handle) {
   handle = {};
 }
 
-void Runtime::runListeners(double frameMs) {
+void Runtime::runListeners() {
   size_t count = listeners_.size();
   for (size_t i = 0; i < count; ++i) {
     if (listeners_[i].removed || listeners_[i].owner.gone()) {
@@ -277,7 +293,7 @@ void Runtime::runListeners(double frameMs) {
       continue;
     }
     auto fn = listeners_[i].fn;
-    (*fn)(frameMs);
+    (*fn)(frameMs_);
   }
   std::erase_if(listeners_, [](const Listener& l) { return l.removed; });
 }
@@ -305,10 +321,10 @@ void Runtime::advanceSprites() {
                   animated_.end());
 }
 
-void Runtime::step(double frameMs) {
+void Runtime::step() {
   runTimers();
   runTransitions();
-  runListeners(frameMs);
+  runListeners();
   advanceSprites();
 }
 

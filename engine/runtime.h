@@ -49,6 +49,17 @@ struct Tween {
   std::function<void()> onComplete;
 };
 
+// The content's size: the stage is laid out in these units, whatever the
+// screen, and drawn scaled to fit it.
+inline constexpr int kContentWidth = 1080;
+inline constexpr int kContentHeight = 1920;
+// One frame at 60 Hz: the unit of every per-frame speed.
+inline constexpr double kFrameMs = 1000.0 / 60.0;
+// The longest step one frame takes. After a stall (a suspended process, a
+// debugger, a frozen compositor, a long write) the game goes on slower from
+// where it stood, never further.
+inline constexpr double kMaxFrameStepMs = 100;
+
 class Runtime {
  public:
   explicit Runtime(uint64_t seed = 1);
@@ -59,10 +70,16 @@ class Runtime {
   Group& stage() { return *stage_; }
   const std::shared_ptr<Group>& stageRef() { return stage_; }
 
-  // Milliseconds since start. The virtual clock moves only by advanceClock.
+  // The game's clock: milliseconds since start, less what frames longer than
+  // kMaxFrameStepMs have not played. The virtual clock moves only by advanceClock.
   double now() const;
   void useVirtualClock(bool on);
   void advanceClock(double ms);
+  // Starts a frame: the one measurement of the time passed since the last
+  // frame began, held to kMaxFrameStepMs. Returns the frame's step.
+  double startFrame();
+  // This frame's step in ms; the frame listeners get it too.
+  double frameMs() const { return frameMs_; }
 
   Random& rules() { return rules_; }  // decides what happens in the game
   Random& looks() { return looks_; }  // effects only: changing them never changes a fight
@@ -105,9 +122,9 @@ class Runtime {
   Handle addKeyListener(std::function<bool(const std::string& key, bool down)> fn, const ObjectRef& owner = {});
   bool dispatchKey(const std::string& key, bool down);
 
-  // One frame of the engine after input: timers, transitions, listeners,
-  // sprite animation; then removed objects are let go.
-  void step(double frameMs);
+  // One frame of the engine after startFrame and input: timers, transitions,
+  // listeners, sprite animation; then removed objects are let go.
+  void step();
   void flush();
 
   Audio& audio() { return *audio_; }
@@ -161,7 +178,8 @@ class Runtime {
   static Owned ownedBy(const ObjectRef& owner);
   void runTimers();
   void runTransitions();
-  void runListeners(double frameMs);
+  void runListeners();
+  double clockMs() const;  // the wall clock, or the virtual one
   void advanceSprites();
   bool deliverTouch(const std::shared_ptr<DisplayObject>& target, const TouchEvent& event);
 
@@ -170,6 +188,10 @@ class Runtime {
   bool virtualClock_ = false;
   double virtualNow_ = 0;
   uint64_t startTicks_;
+  double frameStartedAt_ = 0;  // clockMs() at the last startFrame
+  double advancedMs_ = 0;      // the virtual clock's advance since then
+  double unplayedMs_ = 0;      // what stalls beyond a frame's longest step have lost
+  double frameMs_ = 0;
   uint64_t nextId_ = 1;
   std::vector<Timer> timers_;
   std::vector<Transition> transitions_;

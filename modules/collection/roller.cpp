@@ -304,7 +304,7 @@ void Roller::runToStop() {
 bool Roller::busy() const { return gambler->alpha > 0 || reward.group->isVisible; }
 
 void Roller::update(double /*ms*/) {
-  if (rolling) rollStep(game.dt);
+  if (rolling) rollStep(game.dt());
   tapInfo->alpha = gambler->alpha;
   if (boxOpener) {
     boxOpener->alpha = gambler->alpha;

@@ -109,7 +109,7 @@ void burst(BarrierObjs& objs, Player& owner) {
 
 // The barrier ends once, when its time is over or when it has blocked its
 // last shot, whichever comes first, and bursts as it goes.
-void active(SkillRecord& r, Player& owner, Entities& world, double, double ms) {
+void active(SkillRecord& r, Player& owner, Entities& world, double ms) {
   BarrierObjs& objs = barrierObjs(r);
   followOwner(objs, owner);
   blockShots(objs, world);

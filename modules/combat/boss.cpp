@@ -69,8 +69,8 @@ std::shared_ptr<Boss> Boss::create(Game& game, Entities& world) {
   game.insert(b);
   std::weak_ptr<Boss> weak = b;
   engine::runtime().addFrameListener(
-      [weak](double) {
-        if (auto self = weak.lock()) self->frame();
+      [weak](double ms) {
+        if (auto self = weak.lock()) self->frame(ms);
       },
       b->group);
   return b;
@@ -207,15 +207,14 @@ void Boss::volley() {
   }
 }
 
-void Boss::frame() {
+void Boss::frame(double ms) {
   if (!visible) {
     group->alpha = 0;
     shootballs->removeAll();
     return;
   }
   group->alpha = 1;
-  double dt = game.dt;
-  double ms = dt * kFrameUnitMs;
+  const double dt = ms / engine::kFrameMs;
 
   if (game.stage() == Stage::fight) {
     runUltimate(ms);

@@ -47,7 +47,7 @@ class Boss : public Fighter, public ThinkerOwner, public std::enable_shared_from
   bool isCasting() const override { return casting; }
 
  private:
-  void frame();
+  void frame(double ms);
   void runUltimate(double ms);
   void volley();
 };

@@ -60,7 +60,7 @@ void Bullet::launch(double x, double y, int direction) {
   const Game* owningGame = &game;
   listener_ = engine::runtime().addFrameListener(
       [weak, owningGame](double) {
-        if (auto self = weak.lock()) self->frame(owningGame->dt);
+        if (auto self = weak.lock()) self->frame(owningGame->dt());
       },
       image);
 }

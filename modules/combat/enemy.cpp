@@ -64,8 +64,8 @@ std::shared_ptr<Enemy> Enemy::create(Enemies& enemies, Entities& world, Game& ga
   game.insert(e);
   std::weak_ptr<Enemy> weak = e;
   e->listener_ = engine::runtime().addFrameListener(
-      [weak](double) {
-        if (auto self = weak.lock()) self->frame();
+      [weak](double ms) {
+        if (auto self = weak.lock()) self->frame(ms);
       },
       e->group);
   return e;
@@ -192,7 +192,7 @@ void Enemy::updateHitFlash(double ms) {
   kz::updateHitFlash(*bot->body, hitAnimate, hitDelay, hitAnimateTime, ms);
 }
 
-void Enemy::frame() {
+void Enemy::frame(double ms) {
   if (removed) return;
   if (!visible) {
     group->alpha = 0;
@@ -203,8 +203,7 @@ void Enemy::frame() {
     die();
     return;
   }
-  double dt = game_.dt;
-  double ms = dt * kFrameUnitMs;
+  const double dt = ms / engine::kFrameMs;
   if (game_.stage() == Stage::fight) {
     thinker->think(ms);
     bot->update(dt);

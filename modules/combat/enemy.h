@@ -59,7 +59,6 @@ class Enemy : public Combatant, public ThinkerOwner, public std::enable_shared_f
   void remove();
 
   // Combatant
-  void update(double) override {}
   void destroy() override;
   engine::DisplayObject& hitBox() override;
   bool isVisible() const override { return visible; }
@@ -73,7 +72,7 @@ class Enemy : public Combatant, public ThinkerOwner, public std::enable_shared_f
   Game& game() { return game_; }
 
  private:
-  void frame();
+  void frame(double ms);
   void rain(double ms);
   void updateHitFlash(double ms);
   Enemies& group_;

@@ -57,7 +57,6 @@ class Fighter : public Combatant {
 
   engine::DisplayObject& hitBox() override;
   bool isVisible() const override { return visible; }
-  void update(double) override {}
   void destroy() override;
 
   // Armour: damage × 500 / (500 + bodyArmor).

@@ -81,7 +81,7 @@ void strike(SkillRecord& r, Player& owner, Entities& world) {
     strikeTarget(r, objs, *boss, boss->character->movement);
 }
 
-void active(SkillRecord& r, Player& owner, Entities& world, double, double ms) {
+void active(SkillRecord& r, Player& owner, Entities& world, double ms) {
   FlameObjs& objs = flameObjs(r);
   followOwner(objs, owner);
   if (engine::countDown(objs.nextHit, ms)) {

@@ -93,9 +93,9 @@ void showLooks(SkillRecord& r) {
 
 // The bomb spins up to the top line and waits there for its time to run
 // out; the missile flies straight and bursts on arrival.
-void active(SkillRecord& r, Player&, Entities&, double dt, double ms) {
+void active(SkillRecord& r, Player&, Entities&, double ms) {
   engine::Group& g = *grenadeObjs(r).group;
-  g.y -= (r.evolved ? kMissileRisePerFrame : kBombRisePerFrame) * dt;
+  g.y -= (r.evolved ? kMissileRisePerFrame : kBombRisePerFrame) * ms / engine::kFrameMs;
   if (g.y <= kTopLine) {
     g.y = kTopLine;
     if (r.evolved) {

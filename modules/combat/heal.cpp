@@ -46,7 +46,7 @@ SkillFuncs healFuncs() {
   };
   f.use = heal;
   f.activate = [](SkillRecord&, Player&) {};
-  f.active = [](SkillRecord&, Player&, Entities&, double, double) {};
+  f.active = [](SkillRecord&, Player&, Entities&, double) {};
   f.deactivate = [](SkillRecord&, Player&, Entities&) {};
   f.finish = [](SkillRecord& r, Player&) { r.cooldownLeft = cooldownLessPerLevel<500>(r); };
   f.infoText = [](const SkillRecord& r, const Player& owner) {

@@ -89,7 +89,7 @@ void strike(SkillRecord& r, Player& owner, Entities& world) {
   });
 }
 
-void active(SkillRecord& r, Player& owner, Entities& world, double, double ms) {
+void active(SkillRecord& r, Player& owner, Entities& world, double ms) {
   LaserObjs& objs = laserObjs(r);
   followOwner(objs, owner);
   if (engine::countDown(objs.nextHit, ms)) {

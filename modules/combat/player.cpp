@@ -57,8 +57,8 @@ std::shared_ptr<Player> Player::create(Game& game, Entities& world) {
   game.insert(p);
   std::weak_ptr<Player> weak = p;
   engine::runtime().addFrameListener(
-      [weak](double) {
-        if (auto self = weak.lock()) self->frame();
+      [weak](double ms) {
+        if (auto self = weak.lock()) self->frame(ms);
       },
       p->group);
   return p;
@@ -211,14 +211,13 @@ void Player::walkToNextLevel(double dt) {
   }
 }
 
-void Player::frame() {
+void Player::frame(double ms) {
   if (!visible) {
     group->alpha = 0;
     return;
   }
   group->alpha = 1;
-  double dt = game.dt;
-  double ms = dt * kFrameUnitMs;
+  const double dt = ms / engine::kFrameMs;
 
   if (charData.rarity(game.data.curCharacter) == "Legendary") {
     legendary->x = hitBox().x;
@@ -228,7 +227,7 @@ void Player::frame() {
     legendary->stop();
   }
   if (skillSet->skill(1).level > 0 && world.arrow1.shown()) world.stopArrow(world.arrow1);
-  skillSet->update(dt, ms);
+  skillSet->update(ms);
   bool sweeping = skillSet->skill(kLaser).active || skillSet->skill(kFlame).active;
   moveRightSequence = sweeping ? "walkup" : "right";
   moveLeftSequence = sweeping ? "walkup" : "left";

@@ -55,7 +55,7 @@ class Player : public Fighter, public std::enable_shared_from_this<Player> {
   void loadLook();
 
  private:
-  void frame();
+  void frame(double ms);
   void walkToNextLevel(double dt);
 };
 

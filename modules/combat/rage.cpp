@@ -39,7 +39,7 @@ void activate(SkillRecord& r, Player& owner) {
   showAtOwner(objs, owner);
 }
 
-void active(SkillRecord& r, Player& owner, Entities&, double, double ms) {
+void active(SkillRecord& r, Player& owner, Entities&, double ms) {
   RageObjs& objs = rageObjs(r);
   followOwner(objs, owner);
   objs.immune->isVisible = r.evolved;

@@ -92,7 +92,7 @@ void Shootball::launch(double x, double y, int dir) {
   Game* owningGame = &group_.game();
   listener_ = engine::runtime().addFrameListener(
       [weak, owningGame](double) {
-        if (auto self = weak.lock()) self->frame(owningGame->dt);
+        if (auto self = weak.lock()) self->frame(owningGame->dt());
       },
       image);
 }

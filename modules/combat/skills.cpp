@@ -121,9 +121,9 @@ void SkillRecord::deactivate() {
   finish();
 }
 
-void SkillRecord::activeUpdate(double dt, double ms) {
+void SkillRecord::activeUpdate(double ms) {
   if (game_.stage() != Stage::fight || !funcs_.active) return;
-  funcs_.active(*this, owner_, world_, dt, ms);
+  funcs_.active(*this, owner_, world_, ms);
 }
 
 void SkillRecord::buildButton(engine::Group& parent, const std::string& mask) {
@@ -233,7 +233,7 @@ void Skills::setSlot(int slot, int spellId) {
   game_.data.selectedSkills[size_t(slot - 1)] = valid ? spellId : 0;
 }
 
-void Skills::update(double dt, double ms) {
+void Skills::update(double ms) {
   bool fighting = game_.stage() == Stage::fight;
   for (auto& r : list) {
     if (!r->isSpell()) continue;
@@ -260,7 +260,7 @@ void Skills::update(double dt, double ms) {
       }
     }
     if (r->active) {
-      r->activeUpdate(dt, ms);
+      r->activeUpdate(ms);
       bg.fill = kGreen;
     }
     r->imageIcon->isVisible = !r->evolved;

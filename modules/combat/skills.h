@@ -64,7 +64,7 @@ class SkillRecord {
   void activate();
   void finish();
   void deactivate();
-  void activeUpdate(double dt, double ms);
+  void activeUpdate(double ms);
   // Redraws the cooldown overlay for the fraction of the cooldown left.
   void redrawCooldown(double fraction);
 
@@ -98,7 +98,7 @@ class Skills {
   void createSkills();
   void resetSpells();
   bool anyUpgrade(int points) const;
-  void update(double dt, double ms);
+  void update(double ms);
   // Puts a spell into a slot (0 empties it) and into the save record.
   void setSlot(int slot, int spellId);
 

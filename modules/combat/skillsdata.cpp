@@ -138,7 +138,7 @@ SkillFuncs shootballerFuncs() {
     owner.bonusShoot = 0;
   };
   f.finish = [](SkillRecord& r, Player&) { r.cooldownLeft = 3000; };
-  f.active = [](SkillRecord&, Player&, Entities&, double, double) {};
+  f.active = [](SkillRecord&, Player&, Entities&, double) {};
   f.infoText = [](const SkillRecord&, const Player& owner) {
     const Abilities& a = *owner.abilities;
     std::string burst = num(engine::roundUp(a.shooterSpeed * 3) + 1);

@@ -37,7 +37,7 @@ struct SkillFuncs {
   // Spells.
   std::function<void(SkillRecord&, Player&)> cast, use, activate, finish;
   std::function<void(SkillRecord&, Player&, Entities&)> deactivate;
-  std::function<void(SkillRecord&, Player&, Entities&, double dt, double ms)> active;
+  std::function<void(SkillRecord&, Player&, Entities&, double ms)> active;
 };
 
 struct SkillEntry {

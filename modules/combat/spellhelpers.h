@@ -87,7 +87,7 @@ double cooldownLessPerLevel(const SkillRecord& r) {
 // use, then its own activate, per-frame work and end, and the cooldown it
 // leaves when it ends.
 inline SkillFuncs timedSpellFuncs(void (*build)(SkillRecord&, Player&), void (*activate)(SkillRecord&, Player&),
-                                  void (*active)(SkillRecord&, Player&, Entities&, double, double),
+                                  void (*active)(SkillRecord&, Player&, Entities&, double),
                                   void (*deactivate)(SkillRecord&, Player&, Entities&),
                                   double (*cooldownAfter)(const SkillRecord&),
                                   std::string (*info)(const SkillRecord&, const Player&)) {

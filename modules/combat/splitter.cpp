@@ -112,10 +112,10 @@ void showLooks(SkillRecord& r) {
 
 // The bomb spins up to the top line. There the splitter bursts at once;
 // the magnet stays and pulls until its time runs out.
-void active(SkillRecord& r, Player&, Entities& world, double dt, double ms) {
+void active(SkillRecord& r, Player&, Entities& world, double ms) {
   SplitterObjs& objs = splitterObjs(r);
   engine::Group& g = *objs.group;
-  g.y -= kRisePerFrame * dt;
+  g.y -= kRisePerFrame * ms / engine::kFrameMs;
   if (g.y <= kTopLine) {
     if (!r.evolved) {
       r.deactivate();

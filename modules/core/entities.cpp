@@ -241,8 +241,7 @@ void Entities::playKorvel(double ms) {
   }
 }
 
-void Entities::update(double dt) {
-  double ms = dt * kFrameUnitMs;
+void Entities::update(double ms) {
   retiredEnemies_.reset();
   korvel->toBack();
   chooseBackground();
@@ -272,7 +271,7 @@ void Entities::update(double dt) {
     if (!menu) {
       buildMenu();
     } else {
-      menu->update(dt, ms);
+      menu->update(ms);
       menu->group->alpha = 1;
     }
   } else if (menu) {

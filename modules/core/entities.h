@@ -58,7 +58,7 @@ class Entities : public World {
   double backgroundRestY() const { return game.cy - 425; }
   double korvelRestY() const { return game.cy - 100; }
 
-  void update(double dt) override;
+  void update(double ms) override;
   void acceUpdate(double gx) override;
   void dump(nlohmann::json& out) const override;
 

@@ -47,14 +47,6 @@ void Game::remove(const Combatant& object) {
   objects.erase(it);
 }
 
-void Game::update(double frameDt) {
-  // An entry may remove itself (or another) while the list is walked; the
-  // copy reuses its room from frame to frame.
-  updating_.assign(objects.begin(), objects.end());
-  for (auto& w : updating_)
-    if (auto o = w.lock()) o->update(frameDt);
-}
-
 void Game::click(const std::shared_ptr<engine::DisplayObject>& object) {
   if (!object) return;
   std::erase_if(clickLocked_, [](const auto& w) { return w.expired(); });
@@ -80,13 +72,6 @@ void Game::click(const std::shared_ptr<engine::DisplayObject>& object) {
     o->xScale = sx;
     o->yScale = sy;
   });
-}
-
-double Game::getDeltaTime() {
-  double clock = engine::system().getTimer();
-  double delta = (clock - runtime) / kFrameUnitMs;
-  runtime = clock;
-  return delta;
 }
 
 void Game::loopTheme() {
@@ -150,23 +135,20 @@ void Game::startGame() {
   engine::ads().init([this](const engine::AdEvent& e) { onAdEvent(e); }, settings.adSdkKey, settings.headless,
                      engine::runtime().stageRef());
 
-  runtime = 0;
-  engine::runtime().addFrameListener([this](double) { frame(); });
+  engine::runtime().addFrameListener([this](double ms) { frame(ms); });
   if (data.controller == "tilt" && sys.hasAccelerometer()) {
     sys.setAccelerometerInterval(100);
     sys.onAccelerometer([this](double gx) { accelerometer(gx); });
   }
 }
 
-void Game::frame() {
-  dt = getDeltaTime();
-  if (engine::countDown(saveDelay, dt * kFrameUnitMs)) {
+void Game::frame(double ms) {
+  if (engine::countDown(saveDelay, ms)) {
     database->save(recordToSave());
     saveDelay = 5000;
   }
   tellHowSavingGoes();
-  update(dt);
-  if (entities) entities->update(dt);
+  if (entities) entities->update(ms);
   engine::audio().setVolume(kMusicChannel, data.muteMusic ? 0 : 1 - data.musicVolume / 100);
   engine::effects().setVolume(effectsVolume(data));
 }

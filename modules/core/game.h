@@ -39,7 +39,6 @@ class DamageSource {
 class Combatant {
  public:
   virtual ~Combatant() = default;
-  virtual void update(double dt) = 0;  // the registry's hook, dt in 60 Hz frame units
   virtual void destroy() = 0;           // removes its display object
   // The box hit tests use: its position, with its width and height centred there.
   virtual engine::DisplayObject& hitBox() = 0;
@@ -66,7 +65,7 @@ engine::SpriteSequence flameSequence();
 class World {
  public:
   virtual ~World() = default;
-  virtual void update(double dt) = 0;
+  virtual void update(double ms) = 0;
   virtual void acceUpdate(double gx) = 0;
   // Adds what the world knows to a headless dump (player, enemies, ...).
   virtual void dump(nlohmann::json& out) const = 0;
@@ -85,7 +84,7 @@ struct Game {
   Game(const Game&) = delete;
   Game& operator=(const Game&) = delete;
 
-  double cw = 1080, ch = 1920, cx = 540, cy = 960;
+  double cw = engine::kContentWidth, ch = engine::kContentHeight, cx = cw / 2, cy = ch / 2;
   bool over = true;
   int level = 1;
   int wave = 1;
@@ -109,8 +108,6 @@ struct Game {
   std::shared_ptr<const engine::ImageSheet> numbers, redNumbers;
   std::unique_ptr<World> entities;
   std::optional<std::string> adTag;
-  double runtime = 0;  // clock reading at the previous frame, ms
-  double dt = 0;       // this frame in 60 Hz frame units
   GameSettings settings;
 
   Stage stage() const { return stage_; }
@@ -119,9 +116,10 @@ struct Game {
   bool setStage(Stage next);
   void insert(const std::shared_ptr<Combatant>& object);
   void remove(const Combatant& object);
-  void update(double frameDt);
   void click(const std::shared_ptr<engine::DisplayObject>& object);
-  double getDeltaTime();
+  // This frame's step in 60 Hz frame units: the clock's one measurement,
+  // the same for everything that runs in the frame.
+  double dt() const { return engine::runtime().frameMs() / engine::kFrameMs; }
   void loopTheme();
   void accelerometer(double gx);
   // A short notice: size 50 and 80 ticks of 16 ms unless given.
@@ -131,7 +129,7 @@ struct Game {
   // Installs the table for "en" or "tr".
   void setLanguage(const std::string& code);
   void startGame();
-  void frame();
+  void frame(double ms);
   // The pause button's work: a fight stops and the hub opens over it.
   void pause();
   // The app is going to the background, where it may be ended unasked: saves now.
@@ -149,9 +147,6 @@ struct Game {
   void tellHowSavingGoes();
   Saving toldSaving_ = Saving::works;
   std::vector<std::weak_ptr<engine::DisplayObject>> clickLocked_;
-  std::vector<std::weak_ptr<Combatant>> updating_;  // the combatants of the update under way
 };
-
-inline constexpr double kFrameUnitMs = 1000.0 / 60.0;
 
 }  // namespace kz

@@ -140,7 +140,8 @@ void playFrame(Entities& world, bool spells, int frame, Figures& f) {
   auto t0 = engine::threadCpuMs();
   if (spells) keepSpellsGoing(world, frame);
   keepEveryoneAlive(world);
-  rt.step(engine::kFrameMs);
+  rt.startFrame();
+  rt.step();
   rt.flush();
   f.logic.push_back(engine::threadCpuMs() - t0);
   if (frame % 60 == 0) {
@@ -163,7 +164,8 @@ int benchStartup(const BenchOptions& options) {
   auto& rt = engine::runtime();
   engine::setOffscreenSize(options.width, options.height);
   rt.advanceClock(engine::kFrameMs);
-  rt.step(engine::kFrameMs);
+  rt.startFrame();
+  rt.step();
   engine::drawOffscreen();
   double firstFrameMs = engine::msSinceStart();
   std::printf("{\"scene\": \"startup\", \"first_frame_ms\": %.1f, \"peak_rss_mib\": %.1f, \"heap_mib\": %.1f, "

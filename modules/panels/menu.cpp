@@ -179,15 +179,16 @@ void Menu::switchLanguage() {
   storageButtonText->setText(game.text("storage"));
 }
 
-void Menu::update(double dt, double ms) {
+void Menu::update(double ms) {
   languageFlag1->alpha = game.data.curLang == "tr" ? 1 : 0;
   languageFlag2->alpha = 1 - languageFlag1->alpha;  // a language we do not have is shown in English
-  moveIcon(dt, ms);
-  moveBoss(dt);
+  moveIcon(ms);
+  moveBoss(ms / engine::kFrameMs);
   bringControlsToFront();
 }
 
-void Menu::moveIcon(double dt, double ms) {
+void Menu::moveIcon(double ms) {
+  const double dt = ms / engine::kFrameMs;
   auto& icon = *player.image;
   icon.rotation = std::fmod(icon.rotation, 360) + kSpinPerFrame;
   if (icon.x < -kDriftMargin) player.speedX = kDriftSpeed;

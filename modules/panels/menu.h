@@ -57,7 +57,7 @@ class Menu {
   std::function<void()> onClose;
 
   // The per-frame animation; dt in 60 Hz frame units, ms the same frame in milliseconds.
-  void update(double dt, double ms);
+  void update(double ms);
   // Another random character at the same place and speeds; the next change comes 2500 ms later.
   void recreatePlayer();
   // Another random boss (1 to 10) at the same place and speed.
@@ -75,7 +75,7 @@ class Menu {
   void leaveFor(Stage stage);
   void askLanguage();
   void switchLanguage();
-  void moveIcon(double dt, double ms);
+  void moveIcon(double ms);
   void moveBoss(double dt);
   void bringControlsToFront();
   std::shared_ptr<engine::Image> newIconImage();

@@ -69,7 +69,8 @@ class EmitterTest : public ::testing::Test {
 
   void frame(double ms) {
     rt.advanceClock(ms);
-    rt.step(ms);
+    rt.startFrame();
+    rt.step();
     rt.flush();
   }
   void run(double seconds, double ms = 1000.0 / 60) {

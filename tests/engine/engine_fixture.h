@@ -20,7 +20,8 @@ class EngineTest : public ::testing::Test {
   void frames(int count) {
     for (int i = 0; i < count; ++i) {
       rt.advanceClock(engine::kFrameMs);
-      rt.step(engine::kFrameMs);
+      rt.startFrame();
+      rt.step();
       rt.flush();
     }
   }

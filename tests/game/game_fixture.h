@@ -84,7 +84,8 @@ struct GameFixture : ::testing::Test {
   void frames(int n) {
     for (int i = 0; i < n; ++i) {
       rt->advanceClock(engine::kFrameMs);
-      rt->step(engine::kFrameMs);
+      rt->startFrame();
+      rt->step();
       rt->ads().update(rt->now());
       rt->flush();
     }

@@ -91,7 +91,8 @@ TEST(EmittersPresets, AreCompleteForTheirUsers) {
 
 void step(engine::Runtime& rt) {
   rt.advanceClock(engine::kFrameMs);
-  rt.step(engine::kFrameMs);
+  rt.startFrame();
+  rt.step();
   rt.flush();
 }
 

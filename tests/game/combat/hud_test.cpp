@@ -183,7 +183,7 @@ TEST_F(HudTest, BossHudIsTurnedToTheTopWithUprightTexts) {
 
 TEST_F(HudTest, FitsAboveTheSpellButtonsInsideTheScreen) {
   hud().update();
-  player().skills()->update(0, 0);  // places the spell buttons
+  player().skills()->update(0);  // places the spell buttons
   auto button = player().skills()->skill(16).background->contentBounds();
   // The panel behind the bars, and the lowest and the leftmost dot of the ring.
   std::vector<std::shared_ptr<engine::DisplayObject>> parts{hud().background, hud().xp[0], hud().xp[89]};

@@ -41,7 +41,8 @@ struct Indicator : ::testing::Test {
   void frames(int n) {
     for (int i = 0; i < n; ++i) {
       rt->advanceClock(engine::kFrameMs);
-      rt->step(engine::kFrameMs);
+      rt->startFrame();
+      rt->step();
       rt->flush();
     }
   }

@@ -57,7 +57,7 @@ struct SpellsTest : FightFixture {
     record.cast();
   }
   // One step of the effect on its own, with the field standing still.
-  void step(kz::SkillRecord& record) { record.activeUpdate(1, engine::kFrameMs); }
+  void step(kz::SkillRecord& record) { record.activeUpdate(engine::kFrameMs); }
 
   struct Run {
     int level;

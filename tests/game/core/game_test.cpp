@@ -104,13 +104,32 @@ TEST_F(TitleScreen, LeavingAScreenLetsItsBigPicturesGo) {
   EXPECT_FALSE(decoded("images/paper.png"));
 }
 
-TEST_F(TitleScreen, FirstDeltaCoversTheClockSinceStart) {
-  rt->advanceClock(1000);
-  game->runtime = 0;  // as at start-up
-  EXPECT_NEAR(game->getDeltaTime(), rt->now() / engine::kFrameMs, 1e-9);
-  EXPECT_GE(rt->now(), 1000);
-  rt->advanceClock(engine::kFrameMs);
-  EXPECT_NEAR(game->getDeltaTime(), 1, 1e-9);
+// A window's clock is uneven and may stall. Each frame's step is measured
+// once, held to 100 ms, and everything in the frame moves by it: the
+// player's handler (subscribed before the game's), the game's own autosave,
+// what reads the game's dt, and the timers.
+TEST_F(GameFixture, EverythingInAFrameMovesByItsOwnStepHeldAfterAStall) {
+  world().spawnPlayer();
+  putStage(Stage::fight);
+  auto& spell = player().skillSet->skill(9);
+  spell.cooldownLeft = 1e5;  // counts down by the player's step while fighting
+  const double start = rt->now();
+  bool fired = false;
+  rt->after(150, [&] { fired = true; });
+  for (double passed : {16.7, 40.0, 5.0, 33.3, 30000.0, 16.7}) {
+    SCOPED_TRACE(passed);
+    const double step = std::min(passed, 100.0);
+    const double cooldown = spell.cooldownLeft, save = game->saveDelay, clock = rt->now();
+    rt->advanceClock(passed);
+    rt->startFrame();
+    rt->step();
+    rt->flush();
+    EXPECT_NEAR(cooldown - spell.cooldownLeft, step, 1e-6);
+    EXPECT_NEAR(save - game->saveDelay, step, 1e-6);
+    EXPECT_NEAR(game->dt(), step / engine::kFrameMs, 1e-9);
+    EXPECT_NEAR(rt->now() - clock, step, 1e-6);
+    EXPECT_EQ(fired, rt->now() - start >= 150);
+  }
 }
 
 TEST_F(GameFixture, AutosaveEveryFiveSeconds) {
@@ -132,7 +151,7 @@ TEST_F(GameFixture, HowSavingGoesIsToldAsItChanges) {
     auto text = engine::findNamed("noticeText");
     return text ? std::static_pointer_cast<engine::Text>(text)->text() : std::string();
   };
-  auto untilNextAutosave = [&] { frames(int(game->saveDelay / kz::kFrameUnitMs) + 2); };
+  auto untilNextAutosave = [&] { frames(int(game->saveDelay / engine::kFrameMs) + 2); };
   ::testing::internal::CaptureStdout();
   fs::remove_all(dir);
   std::ofstream(dir) << "a file where the saves go";

@@ -66,7 +66,7 @@ TEST_F(MenuTest, DriftersTurnBack150UnitsBeyondTheScreen) {
     menu()->player.speedY = c.startY;
     menu()->player.image->x = c.x;
     menu()->player.image->y = c.y;
-    menu()->update(1, engine::kFrameMs);
+    menu()->update(engine::kFrameMs);
     EXPECT_EQ(menu()->player.speedX, c.wantX);
     EXPECT_EQ(menu()->player.speedY, c.wantY);
     EXPECT_DOUBLE_EQ(menu()->player.image->x, c.x + c.wantX);
@@ -75,7 +75,7 @@ TEST_F(MenuTest, DriftersTurnBack150UnitsBeyondTheScreen) {
   for (double x : {-151.0, game->cw + 151}) {
     auto before = menu()->boss.image;
     before->x = x;
-    menu()->update(1, engine::kFrameMs);
+    menu()->update(engine::kFrameMs);
     EXPECT_NE(menu()->boss.image, before);
     EXPECT_EQ(menu()->boss.speedX, x < 0 ? 15 : -15);
     EXPECT_DOUBLE_EQ(menu()->boss.image->x, x + menu()->boss.speedX);

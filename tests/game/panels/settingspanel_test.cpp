@@ -127,23 +127,35 @@ TEST_F(SettingsTest, MuteToggleReturnsToTheValueAndDraggingAMutedRowUnmutesIt) {
 // brings back the stored volume. (Drawing it at its volume would lose the
 // flag on every opening of the hub; drawing the music at 100 while the
 // music plays at its volume would show silence that is not.)
-TEST_F(SettingsTest, MutedRowsOpenStruckThroughAndUnmuteToTheStoredVolume) {
-  game->data.musicVolume = 25;
-  game->data.muteMusic = true;
-  game->data.soundVolume = 25;
-  game->data.muteSound = true;
-  open();
-  for (auto [row, muted] : {std::pair{&panel->music, &game->data.muteMusic}, {&panel->sound, &game->data.muteSound}}) {
-    EXPECT_TRUE(row->struck());
-    EXPECT_EQ(shownSegments(*row), 1);
-    EXPECT_TRUE(*muted);
-    EXPECT_TRUE(tap(*row->icon));
-    EXPECT_FALSE(*muted);
-    EXPECT_FALSE(row->struck());
-    EXPECT_EQ(shownSegments(*row), 76);
+// The four ways a row is built, at a stored volume of 25: a muted row opens
+// struck through and keeps its flag, and its icon unmutes it back to 25; an
+// unmuted row opens at 25 and its icon mutes it.
+TEST_F(SettingsTest, RowsAreBuiltAsStoredAndTheirIconTogglesTheMute) {
+  struct Case {
+    const char* row;
+    bool muted;
+  };
+  for (const Case& c : {Case{"sound", true}, Case{"sound", false}, Case{"music", true}, Case{"music", false}}) {
+    SCOPED_TRACE(std::string(c.row) + (c.muted ? " muted" : " unmuted"));
+    const bool sound = std::string(c.row) == "sound";
+    game->data.soundVolume = game->data.musicVolume = 25;
+    game->data.muteSound = sound && c.muted;
+    game->data.muteMusic = !sound && c.muted;
+    bool& flag = sound ? game->data.muteSound : game->data.muteMusic;
+    open();
+    Row& row = sound ? panel->sound : panel->music;
+    EXPECT_EQ(row.struck(), c.muted);
+    EXPECT_EQ(shownSegments(row), c.muted ? 1 : 76);
+    EXPECT_EQ(flag, c.muted) << "building keeps the flag";
+    EXPECT_TRUE(tap(*row.icon));
+    EXPECT_EQ(flag, !c.muted);
+    EXPECT_EQ(row.struck(), !c.muted);
+    EXPECT_EQ(shownSegments(row), c.muted ? 76 : 1) << "unmuted, the stored level shows";
+    frames(1);
+    if (!sound) {
+      EXPECT_DOUBLE_EQ(engine::audio().volume(1), c.muted ? 0.75 : 0);
+    }
   }
-  frames(1);
-  EXPECT_DOUBLE_EQ(engine::audio().volume(1), 0.75);
 }
 
 TEST_F(SettingsTest, ControllerRadios) {

@@ -590,6 +590,7 @@ SaveRecord Database::getData() {
   const json& rec = *stored;
   if (rec.contains("reset") && rec["reset"] == true) {
     engine::log("DATA RESETTING...");
+    foreignFile_ = true;  // the wiped record is kept beside the new one, for a change of mind
     return createNewData();
   }
   bool hasVersion = rec.contains("version") && rec["version"].is_string();

@@ -386,7 +386,7 @@ TEST(Database, HostileFilesAreKeptAsTheyWereBeforeTheFirstSave) {
       {"the game's own file", currentRecord([](json& r) { r["korvelCoin"] = 77; }).dump(),
        [](const kz::SaveRecord& r) { EXPECT_EQ(r.korvelCoin, 77); }, false},
       {"a reset asked for", currentRecord([](json& r) { r["reset"] = true; }).dump(),
-       [](const kz::SaveRecord& r) { EXPECT_FALSE(r.reset); }, false},
+       [](const kz::SaveRecord& r) { EXPECT_FALSE(r.reset); }, true, "DATA RESETTING..."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

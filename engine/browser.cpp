@@ -4,9 +4,13 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <map>
+#include <memory>
 
 #include "engine/app.h"
+#include "engine/bench_timing.h"
 #include "engine/log.h"
+#include "engine/services.h"
 #include "engine/textfield.h"
 
 // ---------------------------------------------------------------- JavaScript
@@ -211,6 +215,40 @@ PageEvents& events() {
   return e;
 }
 
+// Touches and visibility reach the game once it has started.
+bool gameStarted = false;
+
+// The fingers on the canvas, by the browser's ids: the game's id for each and where it began.
+struct PageTouch {
+  int id;
+  double xStart, yStart;
+};
+std::map<long, PageTouch>& pageTouches() {
+  static std::map<long, PageTouch> touches;
+  return touches;
+}
+
+// Each finger gets the smallest id no other touch holds (the mouse holds 0 while pressed).
+int freeTouchId() {
+  const auto& touches = pageTouches();
+  for (int id = events().mouseHeld && events().mouseHeld() ? 1 : 0;; ++id) {
+    bool taken = std::any_of(touches.begin(), touches.end(), [id](const auto& t) { return t.second.id == id; });
+    if (!taken) return id;
+  }
+}
+
+void pageTouch(TouchPhase phase, long browserId, double x, double y) {
+  auto& touches = pageTouches();
+  if (phase == TouchPhase::began) touches[browserId] = {freeTouchId(), x, y};
+  auto it = touches.find(browserId);
+  if (it == touches.end()) return;
+  const PageTouch t = it->second;
+  events().touch({phase, t.id, x, y, t.xStart, t.yStart});
+  if (phase != TouchPhase::ended && phase != TouchPhase::cancelled) return;
+  touches.erase(browserId);
+  raiseKeyboardIfWanted();
+}
+
 std::function<bool()>& frameFunction() {
   static std::function<bool()> fn;
   return fn;
@@ -237,7 +275,7 @@ EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void*) {
     if (!t.isChanged) continue;
     double x, y;
     toContent(t.targetX, t.targetY, x, y);
-    events().touch(phase, t.identifier, x, y);
+    if (gameStarted) pageTouch(phase, t.identifier, x, y);
   }
   if (phase == TouchPhase::ended) kz_resume_sound();
   // Handled here: the browser neither scrolls nor sends the touch again as a
@@ -246,7 +284,7 @@ EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void*) {
 }
 
 EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
-  if (events().visibility) events().visibility(e->hidden);
+  if (events().visibility && gameStarted) events().visibility(e->hidden);
   return EM_FALSE;
 }
 
@@ -277,7 +315,10 @@ void keepFileCopy(const std::filesystem::path& file, const std::string& contents
 
 void flushStorage() { kz_flush_storage(); }
 
-void tellGameStarted() { kz_game_started(); }
+void tellGameStarted() {
+  gameStarted = true;
+  kz_game_started();
+}
 
 void listen(PageEvents e) {
   events() = std::move(e);
@@ -292,11 +333,13 @@ void showKeyboard(const std::string& text) { kz_show_keyboard(text.c_str()); }
 void hideKeyboard() { kz_hide_keyboard(); }
 void raiseKeyboardIfWanted() { kz_raise_keyboard(); }
 
-bool hasMotionSensor() { return kz_has_motion() != 0; }
-
-std::optional<double> newestTilt() {
-  if (kz_motion_readings() == 0) return std::nullopt;
-  return kz_motion_gx();
+void followMotion(System& system, double now) {
+  static double lastTiltAt = -1e9;
+  if (!system.hasAccelerometer() && kz_has_motion()) system.setHasAccelerometer(true);
+  double interval = system.accelerometerInterval();
+  if (kz_motion_readings() == 0 || interval <= 0 || now - lastTiltAt < interval) return;
+  lastTiltAt = now;
+  system.tiltSample(kz_motion_gx());
 }
 
 void openInNewTab(const std::string& url) { kz_open_tab(url.c_str()); }
@@ -309,6 +352,36 @@ void runFrames(std::function<bool()> frame) {
 }
 
 }  // namespace engine::browser
+
+namespace engine {
+
+// A page's bench runs on the animation frames, timed by the browser's clock.
+void runBenchFrames(int frames, std::function<void(int frame)> step, std::function<void(const BenchTimes&)> done) {
+  struct Run {
+    int next = 0;
+    double lastStart = 0;
+    BenchTimes times;
+  };
+  auto run = std::make_shared<Run>();
+  emscripten_get_canvas_element_size("#canvas", &run->times.width, &run->times.height);
+  browser::runFrames([run, frames, step = std::move(step), done = std::move(done)] {
+    if (run->next >= frames) {
+      done(run->times);
+      return false;
+    }
+    double start = emscripten_get_now();
+    if (run->next > 0) run->times.frameMs.push_back(start - run->lastStart);
+    run->lastStart = start;
+    step(run->next++);
+    double drawStart = emscripten_get_now();
+    benchScreen()->draw();
+    run->times.drawMs.push_back(emscripten_get_now() - drawStart);
+    run->times.counts.push_back(benchScreen()->counts());
+    return true;
+  });
+}
+
+}  // namespace engine
 
 // ---------------------------------------------------------------- Called from the page
 
@@ -341,4 +414,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* kz_browser_text_edit(const char* val
 
 extern "C" EMSCRIPTEN_KEEPALIVE void kz_browser_text_submit() {
   if (auto field = engine::focusedTextField()) field->submit();
+}
+
+// The page's kzDump(): the same JSON as --dump, for tests in the browser.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* kz_dump() {
+  static std::string text;
+  const auto& dump = engine::browser::events().dump;
+  text = dump ? dump().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) : "{}";
+  return text.c_str();
 }

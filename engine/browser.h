@@ -5,10 +5,15 @@
 
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/display.h"
+
+namespace engine {
+class System;
+}
 
 namespace engine::browser {
 
@@ -32,12 +37,18 @@ void flushStorage();
 void tellGameStarted();
 
 struct PageEvents {
-  // A touch on the canvas, in content coordinates, with the browser's own id.
-  std::function<void(TouchPhase phase, long touchId, double x, double y)> touch;
+  // A touch on the canvas, in content coordinates. Each finger gets the
+  // smallest id no other touch holds.
+  std::function<void(const TouchEvent& touch)> touch;
+  // Whether the mouse holds touch id 0 (while pressed).
+  std::function<bool()> mouseHeld;
   // The page was hidden (another app, a locked phone, another tab) or shown again.
   std::function<void(bool hidden)> visibility;
+  // The game's state, for the page's kzDump().
+  std::function<nlohmann::json()> dump;
 };
-// Listens to the page. Touches are handled as they happen, inside the
+// Listens to the page; touches and visibility reach the game once it has
+// started (tellGameStarted). Touches are handled as they happen, inside the
 // browser's event, so that what a tap opens (the keyboard) counts as the
 // player's own doing.
 void listen(PageEvents events);
@@ -50,11 +61,11 @@ void hideKeyboard();
 // opens it only then).
 void raiseKeyboardIfWanted();
 
-// Device motion: whether the browser has a motion sensor, and the newest
-// reading's sideways gravity in g (the desktop's sign: positive to the
-// right), none before the first.
-bool hasMotionSensor();
-std::optional<double> newestTilt();
+// Device motion: once the browser shows it has a motion sensor, the system
+// has an accelerometer, and the newest reading's sideways gravity in g (the
+// desktop's sign: positive to the right) is its tilt sample, once per
+// sampling interval. `now` is the game's clock.
+void followMotion(System& system, double now);
 
 // Opens a web address in a new tab.
 void openInNewTab(const std::string& url);

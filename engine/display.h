@@ -32,7 +32,6 @@ struct TouchEvent {
 
 struct TapEvent {
   double x = 0, y = 0;
-  int numTaps = 1;
 };
 
 // A listener returns true to consume the event; false lets it reach what lies below.

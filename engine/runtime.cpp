@@ -347,6 +347,10 @@ bool Runtime::deliverTouch(const std::shared_ptr<DisplayObject>& target, const T
 bool Runtime::dispatchTouch(const TouchEvent& event) {
   const bool taken = deliverToObjects(event);
   if (!taken || event.phase != TouchPhase::began) touchScreen(event);
+  // A touch that ends this near where it began (content units) is also a tap.
+  constexpr double kTapSlop = 40;
+  if (event.phase == TouchPhase::ended && std::hypot(event.x - event.xStart, event.y - event.yStart) < kTapSlop)
+    dispatchTap({event.x, event.y});
   return taken;
 }
 

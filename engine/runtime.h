@@ -102,6 +102,7 @@ class Runtime {
   void removeFrameListener(Handle& handle);
 
   // Input: hit-tested front to back; focus keeps a touch id on one object.
+  // A touch that ends near where it began is a tap too, after its end.
   bool dispatchTouch(const TouchEvent& event);
   bool dispatchTap(const TapEvent& event);
   void setFocus(const std::shared_ptr<DisplayObject>& object, int touchId);

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/app.h"
+#include "engine/inspect.h"
 #include "engine/geometry.h"
 #include "engine/log.h"
 #include "engine/runtime.h"
@@ -294,7 +294,6 @@ void Autopilot::tapAt(double x, double y) {
   auto& rt = engine::runtime();
   rt.dispatchTouch({engine::TouchPhase::began, kTouchId + 1, x, y, x, y});
   rt.dispatchTouch({engine::TouchPhase::ended, kTouchId + 1, x, y, x, y});
-  rt.dispatchTap({x, y, 1});
 }
 
 void Autopilot::drag(double x, double y, double dx, double dy) {

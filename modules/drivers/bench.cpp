@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "engine/app.h"
+#include "engine/bench_timing.h"
 #include "engine/effects.h"
+#include "engine/inspect.h"
 #include "engine/emitter.h"
 #include "engine/services.h"
 #include "modules/combat/abilities.h"

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "engine/inspect.h"
 #include "engine/renderer.h"
 #include "engine_fixture.h"
 

@@ -1,6 +1,7 @@
 // Hit testing of taps and touches, consuming and passing events on, and focus.
 
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "engine_fixture.h"
@@ -26,7 +27,12 @@ class InputTest : public EngineTest {
     };
     return r;
   }
-  void touch(TouchPhase phase, int id, double x, double y) { rt.dispatchTouch({phase, id, x, y, x, y}); }
+  // A touch with the given id, from where that id last began (or from here).
+  void touch(TouchPhase phase, int id, double x, double y) {
+    if (phase == TouchPhase::began || !starts.count(id)) starts[id] = {x, y};
+    rt.dispatchTouch({phase, id, x, y, starts[id].x, starts[id].y});
+  }
+  std::map<int, Vec2> starts;
 };
 
 struct HitCase {
@@ -148,6 +154,25 @@ TEST_F(InputTest, RemovingAnObjectInsideItsOwnTapListenerIsSafe) {
   rt.dispatchTap({500, 500});
   EXPECT_EQ(heard, (std::vector<std::string>{"closed"}));
   EXPECT_TRUE(weak.expired());
+}
+
+struct EndCase {
+  TouchPhase end;
+  double dx;  // how far from where it began the touch ends
+  bool tap;
+};
+
+TEST_F(InputTest, ATouchThatEndsNearWhereItBeganIsAlsoATapAfterItsEnd) {
+  button(rt.stage(), "button", 500, 500, false);
+  for (const EndCase& c : {EndCase{TouchPhase::ended, 0, true}, EndCase{TouchPhase::ended, 39, true},
+                           EndCase{TouchPhase::ended, 41, false}, EndCase{TouchPhase::cancelled, 0, false}}) {
+    heard.clear();
+    touch(TouchPhase::began, 0, 480, 500);
+    touch(c.end, 0, 480 + c.dx, 500);
+    std::vector<std::string> expected{"button:began", c.end == TouchPhase::ended ? "button:ended" : "button:cancelled"};
+    if (c.tap) expected.push_back("button");
+    EXPECT_EQ(heard, expected) << "ended " << c.dx << " away";
+  }
 }
 
 TEST_F(InputTest, FocusKeepsLaterPhasesOnOneObjectUntilEnded) {

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "engine/app.h"
+#include "engine/options.h"
 
 using namespace engine;
 

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "engine/inspect.h"
 #include "engine_fixture.h"
 #include "temp_dir.h"
 

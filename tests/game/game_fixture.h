@@ -14,6 +14,7 @@
 #include <type_traits>
 
 #include "engine/app.h"
+#include "engine/inspect.h"
 #include "engine/assets.h"
 #include "engine/services.h"
 #include "temp_dir.h"
@@ -102,14 +103,13 @@ struct GameFixture : ::testing::Test {
   bool shown(const std::string& name) { return engine::findNamed(name) != nullptr; }
   static engine::Vec2 centre(const engine::DisplayObject& object) { return object.contentBounds().centre(); }
   // A player's tap on the front-most shown object of that name: the finger
-  // goes down and up, then the tap. False when nothing of that name shows.
+  // goes down and up. False when nothing of that name shows.
   bool tapNamed(const std::string& name) {
     auto object = engine::findNamed(name);
     if (!object) return false;
     auto at = centre(*object);
     rt->dispatchTouch({engine::TouchPhase::began, 0, at.x, at.y, at.x, at.y});
     rt->dispatchTouch({engine::TouchPhase::ended, 0, at.x, at.y, at.x, at.y});
-    rt->dispatchTap({at.x, at.y});
     return true;
   }
   kz::Entities& world() { return static_cast<kz::Entities&>(*game->entities); }

@@ -22,6 +22,7 @@
 
 #include "art/manifest.h"
 #include "engine/app.h"
+#include "engine/inspect.h"
 #include "engine/assets.h"
 #include "engine/emitter.h"
 #include "engine/runtime.h"

@@ -28,7 +28,7 @@ class HudTest : public FightFixture {
   }
   bool tapDisc(const kz::Hud& target) {
     auto& disc = *target.level;
-    return rt->dispatchTap({centreX(disc), centreY(disc), 1});
+    return rt->dispatchTap({centreX(disc), centreY(disc)});
   }
 };
 

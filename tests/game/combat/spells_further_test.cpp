@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/app.h"
+#include "engine/inspect.h"
 #include "engine/emitter.h"
 #include "game/fight_fixture.h"
 #include "modules/combat/skillsdata.h"

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "engine/app.h"
+#include "engine/inspect.h"
 #include "engine/assets.h"
 #include "engine/emitter.h"
 #include "engine/prefetch.h"

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "art/manifest.h"
-#include "engine/app.h"
+#include "engine/inspect.h"
 #include "engine/bitmap.h"
 #include "game/game_fixture.h"
 #include "modules/collection/market.h"

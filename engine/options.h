@@ -1,0 +1,37 @@
+#pragma once
+// The game binary's command line: what a run is asked to do, and the usage text.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct AppOptions {
+  std::string dataDir;  // empty: the platform's per-user directory
+  std::string assetDir;  // empty: found beside the program
+  bool headless = false;
+  long long frames = -1;  // -1: until the window closes
+  uint64_t seed = 0;
+  bool seeded = false;
+  std::string scriptFile;
+  std::string screenshotFile;
+  std::string dumpFile;
+  std::string soundWavFile;  // --sound-wav: headless, the mix written as WAV
+  bool autopilot = false;
+  std::string benchScene;
+  bool benchInWindow = false;  // --window: the bench draws in a window
+  int viewWidth = 0, viewHeight = 0;  // --size WxH; 0: the scene's own
+  bool help = false, version = false;
+};
+
+struct OptionParse {
+  AppOptions options;
+  std::string error;
+  bool ok() const { return error.empty(); }
+};
+
+OptionParse parseOptions(const std::vector<std::string>& args);
+std::string usageText(const std::string& program);
+
+}  // namespace engine

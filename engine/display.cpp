@@ -374,12 +374,6 @@ void Text::setFitWidth(double fitWidth) {
   dirty_ = true;
 }
 
-void Text::setAlign(TextAlign align) {
-  if (align == align_) return;
-  align_ = align;
-  dirty_ = true;
-}
-
 void Text::layout() const {
   if (!dirty_) return;
   dirty_ = false;

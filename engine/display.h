@@ -86,14 +86,12 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   void toFront();
   void toBack();
 
-  // Size before scaling (what newImageRect's width and height mean).
+  // Size before scaling: an image's is the width and height newImage made it at.
   virtual double width() const { return 0; }
   virtual double height() const { return 0; }
 
   Affine localTransform() const;
   Affine contentTransform() const;  // local to content coordinates
-  Vec2 localToContent(double lx, double ly) const { return contentTransform().apply(lx, ly); }
-  Vec2 contentToLocal(double cx, double cy) const { return contentTransform().inverse().apply(cx, cy); }
   Bounds contentBounds() const;
   Bounds toContent(const Bounds& local) const;  // the box around a local rectangle, in content coordinates
   double effectiveAlpha() const;      // alpha multiplied down from the root
@@ -232,8 +230,8 @@ enum class TextAlign { left, center, right };
 // A text in the game's font. With a width it wraps at word boundaries; lines
 // are aligned inside the width. With a fit width, a text whose widest line
 // would be wider is set in the largest smaller size that fits. The rendered
-// picture is remade only when the string, size, widths or alignment changes
-// (colour is applied when drawing).
+// picture is remade only when the string, size or widths change (colour is
+// applied when drawing).
 class Text : public DisplayObject {
  public:
   Text(std::string text, double fontSize, double boxWidth = 0, TextAlign align = TextAlign::left);
@@ -245,7 +243,6 @@ class Text : public DisplayObject {
   void setBoxWidth(double boxWidth);
   // The widest the text may be in its own units; 0 lets it be as wide as it is.
   void setFitWidth(double fitWidth);
-  void setAlign(TextAlign align);
   const std::vector<std::string>& lines() const;
   double width() const override;
   double height() const override;

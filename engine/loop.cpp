@@ -85,6 +85,9 @@ class App {
   void tapAt(double x, double y);
   void keyEvent(const SDL_Keysym& key, bool down);
   void finish();
+  // Notes whether an asked-for screenshot or dump was written; one that was
+  // not makes the run end with a failing status.
+  void noteWritten(bool written);
   // Quitting: a program ends; a page cannot close itself, so it saves and stays.
   void answerExitRequest();
 
@@ -101,6 +104,7 @@ class App {
   bool mouseDown_ = false;
   double downX_ = 0, downY_ = 0;
   bool headless_ = false;
+  bool outputLost_ = false;
   long long frame_ = 0;
 };
 
@@ -279,8 +283,8 @@ void App::runScript(long long frame, bool inputPhase) {
         }
         break;
       case ScriptCommand::Kind::app: appEvent(c.word); break;
-      case ScriptCommand::Kind::screenshot: saveScreenshot(c.word); break;
-      case ScriptCommand::Kind::dump: writeDump(c.word, dump()); break;
+      case ScriptCommand::Kind::screenshot: noteWritten(saveScreenshot(c.word)); break;
+      case ScriptCommand::Kind::dump: noteWritten(writeDump(c.word, dump())); break;
     }
   }
   if (!inputPhase)
@@ -291,10 +295,12 @@ nlohmann::json App::dump() const { return dumpWith(hooks_.dumpState ? hooks_.dum
 
 void App::finish() {
   if (window_.isOpen()) saveWindowSettings(dataDir(), window_.settings());
-  if (!o_.screenshotFile.empty()) saveScreenshot(o_.screenshotFile);
+  if (!o_.screenshotFile.empty()) noteWritten(saveScreenshot(o_.screenshotFile));
   rt_.system().fireExit();
-  if (!o_.dumpFile.empty()) writeDump(o_.dumpFile, dump());
+  if (!o_.dumpFile.empty()) noteWritten(writeDump(o_.dumpFile, dump()));
 }
+
+void App::noteWritten(bool written) { outputLost_ = outputLost_ || !written; }
 
 // While nothing is shown (minimised, or in the background) the loop sleeps
 // until an event comes, or ten times a second to keep the clock's work going.
@@ -423,7 +429,9 @@ int App::run() {
     if (!headless_) waitForNextFrame();
   finish();
   if (hooks_.stop) hooks_.stop();
-  return 0;
+  if (!outputLost_) return 0;
+  log("ERROR: a screenshot or dump asked for was not written; exit status 1");
+  return 1;
 }
 
 #ifdef __EMSCRIPTEN__

@@ -231,8 +231,9 @@ void Audio::play(int channel, const std::string& path, std::function<void()> onC
   playing_ = true;
   if (deviceOpen_) {
     musicFinished = false;
-    Mix_PlayMusic(static_cast<Mix_Music*>(music_), 1);
+    // The level before the track: the mixer may take a buffer between the two.
     Mix_VolumeMusic(int(std::lround(volume_ * MIX_MAX_VOLUME)));
+    Mix_PlayMusic(static_cast<Mix_Music*>(music_), 1);
   }
 }
 

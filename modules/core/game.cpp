@@ -129,8 +129,9 @@ void Game::startGame() {
 
   defineSounds();
   engine::effects().setVolume(effectsVolume(data));
+  // The level comes first, so that not even the theme's first buffer sounds louder.
+  engine::audio().setVolume(kMusicChannel, themeVolume(data));
   engine::audio().play(kMusicChannel, engine::assetPath(std::string(art::themePath)).string(), [this] { loopTheme(); });
-  engine::audio().setVolume(kMusicChannel, 1 - data.musicVolume / 100);
 
   engine::ads().init([this](const engine::AdEvent& e) { onAdEvent(e); }, settings.adSdkKey, settings.headless,
                      engine::runtime().stageRef());
@@ -149,7 +150,7 @@ void Game::frame(double ms) {
   }
   tellHowSavingGoes();
   if (entities) entities->update(ms);
-  engine::audio().setVolume(kMusicChannel, data.muteMusic ? 0 : 1 - data.musicVolume / 100);
+  engine::audio().setVolume(kMusicChannel, themeVolume(data));
   engine::effects().setVolume(effectsVolume(data));
 }
 

@@ -134,4 +134,6 @@ Sound rewardSound(int rarity) {
 
 double effectsVolume(const SaveRecord& data) { return data.muteSound ? 0 : 1 - data.soundVolume / 100; }
 
+double themeVolume(const SaveRecord& data) { return data.muteMusic ? 0 : 1 - data.musicVolume / 100; }
+
 }  // namespace kz

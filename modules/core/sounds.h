@@ -36,5 +36,7 @@ Sound rewardSound(int rarity);
 
 // Effects play at 1 − soundVolume/100, and not at all while muted.
 double effectsVolume(const SaveRecord& data);
+// The theme plays at 1 − musicVolume/100, and not at all while muted.
+double themeVolume(const SaveRecord& data);
 
 }  // namespace kz

@@ -152,4 +152,32 @@ TEST_F(HeadlessRun, BadScriptLineIsRefusedWithItsLineNumber) {
   EXPECT_FALSE(fs::exists(dir / "dump.json"));
 }
 
+// A picture or dump asked for that cannot be written is a failed run: the
+// game plays its frames, names the file, and exits 1 rather than 0.
+TEST_F(HeadlessRun, AnOutputThatCannotBeWrittenFailsTheRun) {
+  const std::string nowhere = path("no-such-dir") + "/out";
+  struct Case {
+    std::vector<std::string> args;
+    std::string script;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {{"--screenshot", nowhere + ".png"}, "", "screenshot could not be written"},
+      {{"--dump", nowhere + ".json"}, "", "dump could not be written"},
+      {{}, "5 screenshot " + nowhere + ".png\n", "screenshot could not be written"},
+      {{}, "5 dump " + nowhere + ".json\n", "dump could not be written"},
+  };
+  for (const Case& c : cases) {
+    write("script.txt", c.script);
+    std::vector<std::string> args{"--headless", "--data-dir", path("data"), "--frames", "10", "--script",
+                                  path("script.txt")};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    EXPECT_EQ(run(args), 1) << c.logged;
+    const std::string log = read("out.txt") + read("err.txt");
+    EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+    EXPECT_NE(log.find(nowhere), std::string::npos) << "the file is named\n" << log;
+    EXPECT_TRUE(fs::exists(dir / "data" / "database.txt")) << "the run itself went on";
+  }
+}
+
 }  // namespace

@@ -43,15 +43,13 @@ TEST(SaveScenario, NewSaveIsWrittenAndKeptOnTheNextRun) {
 
 // Bytes that are not UTF-8, typed into the name prompt, never reach the
 // name: the name is saved at once and at exit, and a dump of the state is
-// written, with the letters around them. A dump that cannot be written is
-// logged, and the game plays on.
+// written, with the letters around them.
 TEST(SaveScenario, BytesThatAreNotUtf8TypedAsTheNameAreDropped) {
   const fs::path dir = scenario::tempDir("kz-scenario-typed-bytes");
   fs::remove_all(dir);
   const std::string script = "30 tap playButton\n"
                              "66 text Ay\xff\xc5\x9f" "e\xc3\n"
-                             "67 key return\n"
-                             "80 dump /nonexistent-dir/state.json\n";
+                             "67 key return\n";
   auto dump = scenario::play(dir, script, 120);
   ASSERT_TRUE(dump.is_object()) << "the dump at exit is written";
   // Typed after what the field held.
@@ -59,7 +57,6 @@ TEST(SaveScenario, BytesThatAreNotUtf8TypedAsTheNameAreDropped) {
   EXPECT_EQ(scenario::readJson(dir / "database.txt")["data"]["playerName"], dump["data"]["playerName"]);
   const std::string log = scenario::readText(dir / "log.txt");
   EXPECT_EQ(log.find("could not be encoded"), std::string::npos) << log;
-  EXPECT_NE(log.find("ERROR: dump could not be written: /nonexistent-dir/state.json"), std::string::npos) << log;
   fs::remove_all(dir);
 }
 

@@ -36,9 +36,8 @@ int loudest(const std::vector<std::int16_t>& mix, std::size_t from = 0) {
 }
 
 // The title's PLAY pressed at frame 30 with the music muted, so that the
-// press is all there is to hear (the mute comes with the first frame: the
-// theme's first hundredth of a second still sounds).
-constexpr std::size_t kAfterTheThemesStart = 2 * kRate / 10;
+// press is all there is to hear: the muted theme never sounds, not even in
+// the mixer's first buffer.
 struct Heard {
   std::vector<std::int16_t> mix;
   nlohmann::json sounds;
@@ -69,7 +68,7 @@ TEST(Sound, TheSettingsVolumeAndMuteAreWhatTheMixerPlays) {
     ASSERT_GT(h.mix.size(), std::size_t(kRate)) << "no mix written";
     const std::string outcome = h.sounds["events"][0]["outcome"];
     EXPECT_EQ(outcome, c.heard ? "played" : "silent") << c.soundVolume << (c.muted ? " muted" : "");
-    int peak = loudest(h.mix, kAfterTheThemesStart);
+    int peak = loudest(h.mix);
     if (c.soundVolume == 0) fullPeak = peak;
     if (!c.heard) {
       EXPECT_EQ(peak, 0) << c.soundVolume << (c.muted ? " muted" : "") << ": not silent";
@@ -86,7 +85,7 @@ TEST(Sound, AnEffectSoundsWithinOneBufferOfItsFrame) {
   const auto& first = h.sounds["events"][0];
   ASSERT_EQ(first["outcome"], "played");
   const auto asked = std::size_t(first["at"].get<double>() * kRate / 1000);  // the clock starts with the mix
-  std::size_t heard = kAfterTheThemesStart / 2;
+  std::size_t heard = 0;
   while (heard < h.mix.size() / 2 && h.mix[2 * heard] == 0 && h.mix[2 * heard + 1] == 0) ++heard;
   EXPECT_GE(heard, asked) << "heard before it was asked for";
   EXPECT_LE(heard, asked + kBuffer) << "heard " << heard - asked << " samples after its frame";

@@ -34,6 +34,14 @@ struct TapEvent {
   double x = 0, y = 0;
 };
 
+// A turn of the mouse wheel at the pointer (content coordinates), in notches:
+// dx to the right, dy away from the player (the way a page scrolls up). A
+// precise wheel or a touchpad gives fractions.
+struct WheelEvent {
+  double x = 0, y = 0;
+  double dx = 0, dy = 0;
+};
+
 // A listener returns true to consume the event; false lets it reach what lies below.
 using TouchListener = std::function<bool(const TouchEvent&)>;
 using TapListener = std::function<bool(const TapEvent&)>;
@@ -72,6 +80,10 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   std::string name;  // found by scripts and dumps
   TouchListener onTouch;
   TapListener onTap;
+  // The mouse wheel over the object drags it as a finger would: its onTouch
+  // gets a touch that begins at the pointer and ends kWheelNotch units away
+  // for each notch, so what a drag does (bounds, a glide) the wheel does too.
+  bool dragsOnWheel = false;
 
   void setScale(double s) { xScale = yScale = s; }
   void setFillColor(double r, double g, double b, double a = 1) { fill = {float(r), float(g), float(b), float(a)}; }

@@ -82,6 +82,7 @@ class App {
   void waitForNextFrame();
   void runScript(long long frame, bool inputPhase);
   void mouseTouch(TouchPhase phase, double x, double y);
+  void mouseWheel(const SDL_MouseWheelEvent& e);
   void tapAt(double x, double y);
   void keyEvent(const SDL_Keysym& key, bool down);
   void finish();
@@ -103,6 +104,7 @@ class App {
   size_t next_ = 0;
   bool mouseDown_ = false;
   double downX_ = 0, downY_ = 0;
+  double pointerX_ = 0, pointerY_ = 0;  // where the mouse last was, in content coordinates
   bool headless_ = false;
   bool outputLost_ = false;
   long long frame_ = 0;
@@ -124,6 +126,13 @@ bool App::openWindowDecodingAhead() {
 
 void App::mouseTouch(TouchPhase phase, double x, double y) {
   rt_.dispatchTouch({phase, 0, x, y, downX_, downY_});
+}
+
+void App::mouseWheel(const SDL_MouseWheelEvent& e) {
+  // While the button holds a drag, the wheel leaves what it drags alone.
+  if (mouseDown_) return;
+  const double flip = e.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+  rt_.dispatchWheel({pointerX_, pointerY_, flip * e.preciseX, flip * e.preciseY});
 }
 
 void App::tapAt(double x, double y) {
@@ -161,8 +170,11 @@ void App::pollWindowEvents() {
         mouseTouch(TouchPhase::began, e.button.x, e.button.y);
         break;
       case SDL_MOUSEMOTION:
+        pointerX_ = e.motion.x;
+        pointerY_ = e.motion.y;
         if (mouseDown_) mouseTouch(TouchPhase::moved, e.motion.x, e.motion.y);
         break;
+      case SDL_MOUSEWHEEL: mouseWheel(e.wheel); break;
       case SDL_MOUSEBUTTONUP:
         if (e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
         mouseDown_ = false;
@@ -270,6 +282,7 @@ void App::runScript(long long frame, bool inputPhase) {
         rt_.dispatchTouch({p, c.touchId, c.x, c.y, downX_, downY_});
         break;
       }
+      case ScriptCommand::Kind::wheel: rt_.dispatchWheel({c.x, c.y, c.across, c.value}); break;
       case ScriptCommand::Kind::tilt: rt_.system().tiltSample(c.value); break;
       case ScriptCommand::Kind::text:
         if (auto field = focusedTextField()) field->type(c.word);

@@ -372,6 +372,25 @@ bool Runtime::deliverToObjects(const TouchEvent& event) {
   return false;
 }
 
+bool Runtime::dispatchWheel(const WheelEvent& event) {
+  std::vector<std::shared_ptr<DisplayObject>> under;
+  collectUnder(stage_, event.x, event.y, [](const DisplayObject& o) { return bool(o.onTouch); }, under);
+  if (under.empty() || !under.front()->dragsOnWheel) return false;
+  const auto target = under.front();
+  TouchEvent drag{TouchPhase::began, kWheelTouchId, event.x, event.y, event.x, event.y};
+  deliverTouch(target, drag);
+  // A turn to the right moves the view right, so the drag goes left; a turn
+  // away from the player moves it up, so the drag goes down.
+  drag.x -= event.dx * kWheelNotch;
+  drag.y += event.dy * kWheelNotch;
+  for (TouchPhase phase : {TouchPhase::moved, TouchPhase::ended}) {
+    drag.phase = phase;
+    deliverTouch(target, drag);
+  }
+  clearFocus(kWheelTouchId);
+  return true;
+}
+
 Handle Runtime::addTouchListener(std::function<void(const TouchEvent&)> fn, const ObjectRef& owner) {
   touchListeners_.push_back({nextId_++, std::move(fn), ownedBy(owner)});
   return {touchListeners_.back().id};

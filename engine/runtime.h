@@ -59,6 +59,10 @@ inline constexpr double kFrameMs = 1000.0 / 60.0;
 // debugger, a frozen compositor, a long write) the game goes on slower from
 // where it stood, never further.
 inline constexpr double kMaxFrameStepMs = 100;
+// How far one notch of the mouse wheel drags what it turns over (content units).
+inline constexpr double kWheelNotch = 120;
+// The touch id of those drags: no finger's and not the mouse button's.
+inline constexpr int kWheelTouchId = -1000;
 
 class Runtime {
  public:
@@ -107,6 +111,11 @@ class Runtime {
   bool dispatchTap(const TapEvent& event);
   void setFocus(const std::shared_ptr<DisplayObject>& object, int touchId);
   void clearFocus(int touchId);
+  // The wheel reaches the front-most shown object under the pointer that
+  // takes touches; when that one drags on the wheel, it gets the wheel's
+  // drag (true). Over anything else (a button, the dimmer of a sheet in
+  // front) the wheel moves nothing.
+  bool dispatchWheel(const WheelEvent& event);
   // The front-most shown object with a tap or touch listener under the point.
   std::shared_ptr<DisplayObject> objectAt(double x, double y) const;
 

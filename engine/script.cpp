@@ -92,6 +92,13 @@ std::string parseLine(const std::string& line, ScriptCommand& cmd) {
     cmd.word = w[2];
     return "";
   }
+  if (verb == "wheel") {
+    if ((argc != 3 && argc != 4) || !toNumber(w[2], cmd.x) || !toNumber(w[3], cmd.y) || !toNumber(w[4], cmd.value) ||
+        (argc == 4 && !toNumber(w[5], cmd.across)))
+      return "wheel expects X Y NOTCHES_UP, then optionally NOTCHES_RIGHT";
+    cmd.kind = ScriptCommand::Kind::wheel;
+    return "";
+  }
   if (verb == "tilt") {
     if (argc != 1 || !toNumber(w[2], cmd.value)) return "tilt expects one number (sideways gravity in g)";
     cmd.kind = ScriptCommand::Kind::tilt;

@@ -8,14 +8,15 @@
 namespace engine {
 
 struct ScriptCommand {
-  enum class Kind { tapAt, tapNamed, touch, tilt, text, key, app, screenshot, dump };
+  enum class Kind { tapAt, tapNamed, touch, wheel, tilt, text, key, app, screenshot, dump };
   int frame = 1;
   int line = 0;  // line number in the script, for messages
   Kind kind = Kind::tapAt;
   double x = 0, y = 0;
   int touchId = 0;
   std::string word;  // touch phase, key name, app event, object name, typed text or file
-  double value = 0;  // tilt
+  double value = 0;   // tilt, or the wheel's notches away from the player
+  double across = 0;  // the wheel's notches to the right
 };
 
 struct ScriptParse {

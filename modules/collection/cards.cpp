@@ -116,6 +116,7 @@ CardGrid::CardGrid(engine::Group& parent, Game& game, double lowestPos, const st
     drag(event);
     return true;
   };
+  backing->dragsOnWheel = true;
   panel = engine::newGroup(*window);
   panel->name = name + "Grid";
   moveTo(top);

@@ -167,6 +167,7 @@ void Market::buildTabs() {
     swipeTabs(event);
     return true;
   };
+  tabs.panel->dragsOnWheel = true;  // a sideways turn swipes
   buildList(tabs.boxes, buildTab(1, "lucky_boxes"), kBoxListLowest).panel->name = "marketBoxes";
   for (const Box& box : boxLineUp()) buildBoxTile(box);
 
@@ -218,6 +219,7 @@ Market::List& Market::buildList(List& list, engine::Group& page, double lowest) 
     dragList(list, event);
     return true;
   };
+  list.backing->dragsOnWheel = true;
   return list;
 }
 

@@ -151,6 +151,7 @@ void SkillsPanel::buildTree() {
     dragTree(event);
     return true;
   };
+  panel.backdrop->dragsOnWheel = true;  // a sideways turn turns the page
   panel.backdrop->onTap = [this](const engine::TapEvent&) {
     panel.selected = nullptr;
     return true;

@@ -70,6 +70,7 @@ void TravelPanel::buildMap() {
     dragMap(event);
     return true;
   };
+  backing->dragsOnWheel = true;
   for (int level = 1; level <= kLevels; ++level) buildEntry(level);
 }
 

@@ -229,6 +229,43 @@ TEST_F(InputTest, TheScreenHearsATouchBeginOnlyWhereNothingTookItAndFollowsItToI
                                              "screen 3:cancelled"}));
 }
 
+// The wheel drags the list under the pointer as a finger would, a notch's
+// length per notch, and nothing else: not the screen, not a tap, not a
+// list behind a sheet.
+TEST_F(InputTest, TheWheelDragsOnlyAWheelDraggedObjectFrontMostUnderThePointer) {
+  std::vector<TouchEvent> drags;
+  auto list = newRect(rt.stage(), 300, 300, 400, 400);
+  list->onTouch = [&drags](const TouchEvent& e) {
+    drags.push_back(e);
+    return true;
+  };
+  list->onTap = [this](const TapEvent&) {
+    heard.push_back("tap");
+    return true;
+  };
+  list->dragsOnWheel = true;
+  rt.addTouchListener([this](const TouchEvent&) { heard.push_back("screen"); });
+  EXPECT_TRUE(rt.dispatchWheel({250, 350, 0.5, -2}));
+  ASSERT_EQ(drags.size(), 3u);
+  for (size_t i = 0; i < drags.size(); ++i) {
+    EXPECT_EQ(drags[i].phase, TouchPhase(i)) << i;
+    EXPECT_EQ(drags[i].id, kWheelTouchId);
+    EXPECT_EQ(drags[i].xStart, 250);
+    EXPECT_EQ(drags[i].yStart, 350);
+  }
+  EXPECT_EQ(drags[2].x, 250 - 0.5 * kWheelNotch) << "turned right, the drag goes left";
+  EXPECT_EQ(drags[2].y, 350 - 2 * kWheelNotch) << "turned toward the player, the drag goes up";
+  EXPECT_TRUE(heard.empty()) << "the wheel taps nothing and the screen hears nothing";
+
+  drags.clear();
+  EXPECT_FALSE(rt.dispatchWheel({700, 700, 0, 1})) << "beside the list";
+  button(rt.stage(), "sheet", 300, 300);
+  EXPECT_FALSE(rt.dispatchWheel({300, 300, 0, 1})) << "behind a sheet that takes touches";
+  EXPECT_TRUE(rt.dispatchWheel({150, 150, 0, 1})) << "beside the sheet, over the list";
+  EXPECT_EQ(drags.size(), 3u);
+  EXPECT_TRUE(heard.empty());
+}
+
 TEST_F(InputTest, KeysGoToTheNewestListenerFirstUntilOneConsumes) {
   auto owner = newRect(rt.stage(), 0, 0, 1, 1);
   rt.addKeyListener([this](const std::string& key, bool down) {

@@ -18,6 +18,7 @@ struct GoodLine {
   int touchId = 0;
   const char* word = "";
   double value = 0;
+  double across = 0;
 };
 std::ostream& operator<<(std::ostream& out, const GoodLine& g) { return out << g.line; }
 
@@ -37,6 +38,7 @@ TEST_P(GoodScriptLine, ParsesEveryField) {
   EXPECT_EQ(c.touchId, g.touchId);
   EXPECT_EQ(c.word, g.word);
   EXPECT_DOUBLE_EQ(c.value, g.value);
+  EXPECT_DOUBLE_EQ(c.across, g.across);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -48,6 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
                       GoodLine{"4 touch moved 0 11.5 20", Kind::touch, 4, 11.5, 20, 0, "moved"},
                       GoodLine{"4 touch ended 0 1 2", Kind::touch, 4, 1, 2, 0, "ended"},
                       GoodLine{"4 touch cancelled 2 1 2", Kind::touch, 4, 1, 2, 2, "cancelled"},
+                      GoodLine{"5 wheel 540 900 -2", Kind::wheel, 5, 540, 900, 0, "", -2},
+                      GoodLine{"5 wheel 540 900 0.5 -1", Kind::wheel, 5, 540, 900, 0, "", 0.5, -1},
                       GoodLine{"5 tilt -0.35", Kind::tilt, 5, 0, 0, 0, "", -0.35},
                       GoodLine{"6 text Işıl Güçlü  ", Kind::text, 6, 0, 0, 0, "Işıl Güçlü"},
                       GoodLine{"7 key return", Kind::key, 7, 0, 0, 0, "return"},
@@ -110,6 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"1 tap nan 2", 1, "tap"},
                       BadLine{"1 touch began 0 1", 1, "touch"}, BadLine{"1 touch pressed 0 1 1", 1, "touch"},
                       BadLine{"1 touch began one 1 1", 1, "touch"}, BadLine{"1 touch began 0 1 inf", 1, "touch"},
+                      BadLine{"1 wheel 1 2", 1, "wheel"}, BadLine{"1 wheel 1 2 up", 1, "wheel"},
+                      BadLine{"1 wheel 1 2 3 4 5", 1, "wheel"}, BadLine{"1 wheel 1 2 3 nan", 1, "wheel"},
                       BadLine{"1 tilt", 1, "tilt"}, BadLine{"1 tilt left", 1, "tilt"},
                       BadLine{"1 text", 1, "text"}, BadLine{"1 text   # only a comment", 1, "text"},
                       BadLine{"1 key space", 1, "key"}, BadLine{"1 key", 1, "key"},

@@ -41,6 +41,7 @@ const char* verbOf(ScriptCommand::Kind kind) {
     case ScriptCommand::Kind::tapAt:
     case ScriptCommand::Kind::tapNamed: return "tap";
     case ScriptCommand::Kind::touch: return "touch";
+    case ScriptCommand::Kind::wheel: return "wheel";
     case ScriptCommand::Kind::tilt: return "tilt";
     case ScriptCommand::Kind::text: return "text";
     case ScriptCommand::Kind::key: return "key";
@@ -59,6 +60,9 @@ std::string lineOf(const ScriptCommand& c) {
     case ScriptCommand::Kind::touch:
       args = c.word + " " + std::to_string(c.touchId) + " " + number(c.x) + " " + number(c.y);
       break;
+    case ScriptCommand::Kind::wheel:
+      args = number(c.x) + " " + number(c.y) + " " + number(c.value) + " " + number(c.across);
+      break;
     case ScriptCommand::Kind::tilt: args = number(c.value); break;
     default: args = c.word;
   }
@@ -67,7 +71,7 @@ std::string lineOf(const ScriptCommand& c) {
 
 bool sameCommand(const ScriptCommand& a, const ScriptCommand& b) {
   return a.frame == b.frame && a.kind == b.kind && a.x == b.x && a.y == b.y && a.touchId == b.touchId &&
-         a.word == b.word && a.value == b.value;
+         a.word == b.word && a.value == b.value && a.across == b.across;
 }
 
 }  // namespace

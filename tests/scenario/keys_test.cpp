@@ -1,5 +1,7 @@
-// Escape as a desktop player uses it: it closes the front-most sheet, screen
-// or question and leaves what lies under it open; it never leaves a roll.
+// Escape and the mouse wheel as a desktop player uses them: Escape closes the
+// front-most sheet, screen or question and leaves what lies under it open; it
+// never leaves a roll. The wheel scrolls what lies under the pointer as a
+// drag would, and no further than its end.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+#include "engine/runtime.h"
 #include "scenario/scenario.h"
 
 namespace fs = std::filesystem;
@@ -82,5 +85,67 @@ TEST(EscapeScenario, NeverLeavesARoll) {
   EXPECT_TRUE(object(dump, "marketBack").is_object());
   fs::remove_all(dir);
 }
+
+struct WheelCase {
+  const char* what;
+  std::vector<const char*> taps;  // 40 frames apart, from frame 10
+  double x, y;                    // over the list
+  double up, right;               // one notch's turn
+  bool pager;                     // a drag of one notch turns a whole page, to the last
+};
+std::ostream& operator<<(std::ostream& out, const WheelCase& c) { return out << c.what; }
+
+class Wheel : public ::testing::TestWithParam<WheelCase> {};
+
+TEST_P(Wheel, ScrollsAsADragOfTheSameLengthAndStopsAtTheEnd) {
+  const WheelCase& c = GetParam();
+  const fs::path dir = scenario::tempDir(std::string("kz-wheel-") + c.what);
+  fs::remove_all(dir);
+  scenario::play(dir, "", 3);
+  nlohmann::json save = readJson(dir / "database.txt");
+  save["data"]["playerName"] = "Deniz";
+  std::ofstream(dir / "database.txt") << save.dump();
+  std::string opening;
+  int frame = 10;
+  for (const char* tap : c.taps) {
+    opening += std::to_string(frame) + " tap " + tap + "\n";
+    frame += 40;
+  }
+  const std::string at = std::to_string(frame) + " ";
+  auto point = [&c](double notches) {
+    return std::to_string(c.x - notches * c.right * engine::kWheelNotch) + " " +
+           std::to_string(c.y + notches * c.up * engine::kWheelNotch);
+  };
+  auto wheel = [&](double notches, int later = 0) {
+    return std::to_string(frame + later) + " wheel " + std::to_string(c.x) + " " + std::to_string(c.y) + " " +
+           std::to_string(notches * c.up) + " " + std::to_string(notches * c.right) + "\n";
+  };
+  // What the list shows a second after the input, once any glide is over.
+  auto shown = [&](const std::string& input) {
+    return scenario::play(dir, opening + input, frame + 60)["objects"];
+  };
+  const auto untouched = shown("");
+  const auto notch = shown(wheel(1));
+  const auto drag = shown(at + "touch began 9 " + point(0) + "\n" + at + "touch moved 9 " + point(1) + "\n" + at +
+                          "touch ended 9 " + point(1) + "\n");
+  const auto far = shown(wheel(60));
+  const auto further = shown(wheel(60) + wheel(60, 1));
+  EXPECT_NE(notch, untouched) << "a notch moved nothing";
+  EXPECT_EQ(notch, drag) << "a notch and a drag of " << engine::kWheelNotch << " units differ";
+  if (c.pager)
+    EXPECT_EQ(far, notch) << "a notch turned no whole page";
+  else
+    EXPECT_NE(far, notch) << "sixty notches went no further than one";
+  EXPECT_EQ(further, far) << "the wheel went on past the end";
+  fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenario, Wheel,
+    ::testing::Values(WheelCase{"characters", {"playButton", "charactersButton"}, 540, 1000, -1, 0, false},
+                      WheelCase{"market", {"playButton", "marketButton", "marketTabNext"}, 540, 900, -1, 0, false},
+                      WheelCase{"map", {"playButton", "continueButton"}, 540, 1000, 1, 0, false},
+                      WheelCase{"skills", {"playButton", "profileButton", "skillsButton"}, 540, 1100, 0, 1, true}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace

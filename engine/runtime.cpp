@@ -90,6 +90,7 @@ Runtime::Runtime(uint64_t seed)
 }
 
 Runtime::~Runtime() {
+  retired_.empty();
   timers_.clear();
   transitions_.clear();
   listeners_.clear();
@@ -329,6 +330,7 @@ void Runtime::step() {
 }
 
 void Runtime::flush() {
+  retired_.empty();
   auto pending = std::move(toFlush_);
   toFlush_.clear();
   for (auto& w : pending)

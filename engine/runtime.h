@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/display.h"
+#include "engine/retire.h"
 
 namespace engine {
 
@@ -133,9 +134,18 @@ class Runtime {
   bool dispatchKey(const std::string& key, bool down);
 
   // One frame of the engine after startFrame and input: timers, transitions,
-  // listeners, sprite animation; then removed objects are let go.
+  // listeners, sprite animation.
   void step();
+  // The frame's end, once every listener has run and the frame is drawn:
+  // retired objects are destroyed, then removed display objects leave
+  // their parents' lists.
   void flush();
+  // Hands over an object its owner has let go of, to be destroyed at the
+  // next flush; until then it stays whole, even while its own code runs.
+  template <class T>
+  void retire(std::unique_ptr<T> object) {
+    retired_.retire(std::move(object));
+  }
 
   Audio& audio() { return *audio_; }
   Effects& effects() { return *effects_; }
@@ -216,6 +226,7 @@ class Runtime {
   void touchScreen(const TouchEvent& event);
   bool deliverToObjects(const TouchEvent& event);
   std::vector<std::weak_ptr<DisplayObject>> toFlush_;
+  RetireList retired_;
   std::vector<std::weak_ptr<Sprite>> animated_;
   std::vector<std::pair<int, std::weak_ptr<DisplayObject>>> focus_;
   std::unique_ptr<Audio> audio_;

@@ -455,11 +455,10 @@ void Market::update(double ms) {
 }
 
 void Market::close() {
-  auto closed = onClose;  // the owner lets go of the market in it
   hide();
   group->removeSelf();
   game.setStage(Stage::panel);
-  if (closed) closed();
+  if (onClose) onClose();
 }
 
 }  // namespace kz

@@ -69,8 +69,8 @@ class Market {
   std::unique_ptr<StoragePanel> storage1Panel;
   std::unique_ptr<StoragePanel> storage2Panel;
   std::unique_ptr<Roller> roller;
-  // Called once the back button has closed the market; the owner lets go of
-  // it there (the market must not be touched after that).
+  // Called once the back button has closed the market; the owner retires it
+  // there, and it goes at the frame's end.
   std::function<void()> onClose;
 
   void show();

@@ -81,8 +81,10 @@ Entities::Entities(Game& g) : game(g), group(engine::newGroup(g.root())) {
 
 Panel& Entities::openHub(double ms) {
   // A hub built before a language switch still speaks the old language.
-  if (!panel || panel->closed || panel->language != game.lang) {
+  if (!panel || panel->language != game.lang) {
     panel = std::make_unique<Panel>(*this, game);
+    // Hidden for good, the hub lets go of itself; it goes at the frame's end.
+    panel->onClose = [this] { engine::runtime().retire(std::move(panel)); };
   } else {
     panel->show();
     panel->update(ms);
@@ -92,8 +94,9 @@ Panel& Entities::openHub(double ms) {
 
 void Entities::buildMenu() {
   menu = std::make_unique<Menu>(*this, game);
-  // The menu lets go of itself when one of its buttons leads elsewhere.
-  menu->onClose = [this] { menu.reset(); };
+  // The menu lets go of itself when one of its buttons leads elsewhere, from
+  // inside that button's press: it goes at the frame's end.
+  menu->onClose = [this] { engine::runtime().retire(std::move(menu)); };
 }
 
 Entities::~Entities() {
@@ -175,8 +178,8 @@ void Entities::spawnBoss() { boss->spawn(); }
 
 void Entities::createEnemies() {
   // The group being replaced may be the one running this frame's update; it
-  // is let go at the start of the next.
-  retiredEnemies_ = std::move(enemies);
+  // goes at the frame's end.
+  engine::runtime().retire(std::move(enemies));
   enemies = std::make_unique<Enemies>(*this, game);
 }
 
@@ -242,12 +245,10 @@ void Entities::playKorvel(double ms) {
 }
 
 void Entities::update(double ms) {
-  retiredEnemies_.reset();
   korvel->toBack();
   chooseBackground();
   background->toBack();
   enemies->update(ms);
-  if (panel && panel->closed) panel.reset();  // let go at a safe point of the frame
   if (game.stage() == Stage::panel) {
     openHub(ms);
   } else if (panel) {
@@ -255,7 +256,6 @@ void Entities::update(double ms) {
   }
   // Each one-frame stage opens its part of a fresh hub, then the hub holds the stage.
   if (isOneFrameStage(game.stage())) {
-    if (panel && panel->closed) panel.reset();
     Panel& hub = openHub(ms);
     if (game.stage() == Stage::paneltoprofile) {
       hub.profilePanel->continue_ = true;

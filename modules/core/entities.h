@@ -73,7 +73,6 @@ class Entities : public World {
   std::shared_ptr<engine::Image> newBackground(int number, double y);
   int backgroundNumber_ = 0;
   void playKorvel(double ms);
-  std::unique_ptr<Enemies> retiredEnemies_;
 };
 
 }  // namespace kz

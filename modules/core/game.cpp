@@ -24,7 +24,10 @@ constexpr int kMusicChannel = 1;
 
 Game::Game(GameSettings s) : settings(std::move(s)) {}
 
-Game::~Game() = default;
+Game::~Game() {
+  // What the world retired this frame refers to the game: it goes first.
+  engine::runtime().flush();
+}
 
 bool Game::setStage(Stage next) {
   if (next == stage_) return true;

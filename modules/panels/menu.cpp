@@ -158,9 +158,7 @@ void Menu::onPress(const std::shared_ptr<engine::DisplayObject>& button, const s
 void Menu::leaveFor(Stage stage) {
   group->alpha = 0;
   game.setStage(stage);
-  // The world may destroy the menu (and this very function object) here, so
-  // call a copy and touch nothing afterwards.
-  if (auto close = onClose) close();
+  if (onClose) onClose();
 }
 
 void Menu::askLanguage() {

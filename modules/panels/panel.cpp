@@ -159,9 +159,9 @@ void Panel::refreshTiles() {
 
 void Panel::marketButtonTap() {
   if (marketPanel) return;
-  marketClosed_ = false;
   marketPanel = std::make_unique<Market>(*menu, world_, game_);
-  marketPanel->onClose = [this] { marketClosed_ = true; };
+  // Its back button closes it from inside its own press: it goes at the frame's end.
+  marketPanel->onClose = [this] { engine::runtime().retire(std::move(marketPanel)); };
   marketPanel->show();
 }
 
@@ -372,9 +372,9 @@ void Panel::show() {
 void Panel::hide() {
   if (!showing) return;
   showing = false;
-  closed = true;
   group->alpha = 0;
   closeNameField();
+  if (onClose) onClose();
 }
 
 bool Panel::anySheetOpen() const {
@@ -397,10 +397,6 @@ void Panel::update(double ms) {
   shootballsPanel->update(ms);
   storage1Panel->update(ms);
   storage2Panel->update(ms);
-  if (marketClosed_) {
-    marketPanel.reset();
-    marketClosed_ = false;
-  }
   if (marketPanel) marketPanel->update(ms);
   skillsPanel->update(ms);
   travelPanel->update(ms);

@@ -55,7 +55,8 @@ class Panel {
   std::unique_ptr<LevelPanel> levelPanel;
   double showDelay = 0;
   bool showing = false;
-  bool closed = false;  // hidden for good: the world lets go of it
+  // Set by the world: lets go of the hub once it is hidden for good.
+  std::function<void()> onClose;
   const TextTable* language;  // the table its texts were built from
 
   void show();
@@ -91,7 +92,6 @@ class Panel {
   std::shared_ptr<engine::Image> bodyIcon_, ballIcon_;
   std::shared_ptr<engine::Sprite> ballFlame_;
   bool namePromptPending_ = false;  // the name field opens at the next update without a sheet open
-  bool marketClosed_ = false;  // the market asked to go; it is let go of at the next update
   std::shared_ptr<engine::Text> kcText_;
   double shownCoin_ = -1;  // the balance kcText_ reads; it is set again only when that changes
   std::shared_ptr<engine::Image> rewardsContinue_;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -227,8 +228,14 @@ TEST_P(EveryScreen, ShowsItsTextsApartAndInsideTheirFrames) {
   prepareSave(dir, lang, walk.name);
   std::string script;
   for (const Step& s : walk.steps) script += std::to_string(s.frame) + " " + s.command + "\n";
-  for (const Stop& s : walk.stops)
-    script += std::to_string(s.frame) + " dump " + (dir / (std::to_string(s.frame) + ".json")).string() + "\n";
+  // With KZ_SHOTS_DIR set, each stop is kept as a picture too: two runs of
+  // the walks compare stop by stop.
+  const char* shots = std::getenv("KZ_SHOTS_DIR");
+  for (const Stop& s : walk.stops) {
+    const std::string frame = std::to_string(s.frame);
+    script += frame + " dump " + (dir / (frame + ".json")).string() + "\n";
+    if (shots) script += frame + " screenshot " + shots + "/" + walk.name + "-" + lang + "-" + frame + ".png\n";
+  }
   scenario::play(dir, script, walk.frames);
 
   for (const Stop& stop : walk.stops) {

@@ -17,7 +17,7 @@ namespace {
 using Phase = engine::TouchPhase;
 
 // The market on a started game, built with an owner of the test's own and
-// updated every frame as the hub does; the back button lets go of it.
+// updated every frame as the hub does; the back button retires it.
 class MarketTest : public GameFixture {
  protected:
   std::shared_ptr<engine::Group> owner;
@@ -35,7 +35,7 @@ class MarketTest : public GameFixture {
     market = std::make_unique<kz::Market>(*owner, world(), *game);
     market->onClose = [this] {
       closed = true;
-      market.reset();
+      rt->retire(std::move(market));
     };
     market->show();
     frames(1);

@@ -12,7 +12,7 @@
 namespace {
 
 // A started game with its title screen, animated every frame while the
-// stage is "mainmenu"; the world's hand on the menu is played by onClose.
+// stage is "mainmenu".
 class MenuTest : public GameFixture {
  protected:
   MenuTest() { keepTitleScreen = true; }
@@ -93,15 +93,22 @@ TEST_F(MenuTest, ButtonsThatLeadElsewhereCloseTheMenuAfterTheirPress) {
                         Case{"marketButton", Stage::paneltomarket}, Case{"optionsButton", Stage::paneltosettings}}) {
     SCOPED_TRACE(c.button);
     putStage(Stage::mainmenu);
-    menu() = std::make_unique<kz::Menu>(world(), *game);
+    frames(1);  // the world builds a new title screen
+    ASSERT_TRUE(menu());
     // The world turns a one-frame stage into "panel" in the same frame, so
-    // the stage is read as the menu lets go.
+    // the stage is read as the menu lets go. The menu goes from inside its
+    // own press: it stays whole through the frame and goes at its end.
     std::optional<Stage> closedWith;
-    menu()->onClose = [&] {
+    auto worldLetsGo = menu()->onClose;
+    menu()->onClose = [&, worldLetsGo] {
       closedWith = game->stage();
-      menu().reset();
+      worldLetsGo();
     };
     std::weak_ptr<engine::Group> group = menu()->group;
+    std::optional<bool> wholeAfterTheFrame;
+    auto late = rt->addFrameListener([&](double) {
+      if (closedWith && !wholeAfterTheFrame) wholeAfterTheFrame = !group.expired() && group.lock()->alive();
+    });
     auto button = engine::findNamed(c.button);
     ASSERT_TRUE(button);
     double scale = button->xScale;
@@ -112,7 +119,9 @@ TEST_F(MenuTest, ButtonsThatLeadElsewhereCloseTheMenuAfterTheirPress) {
     frames(2);
     EXPECT_EQ(closedWith, c.stage);
     EXPECT_FALSE(menu());
-    EXPECT_TRUE(group.expired() || !group.lock()->alive());
+    EXPECT_EQ(wholeAfterTheFrame, true) << "kept through the frame's listeners";
+    EXPECT_TRUE(group.expired() || !group.lock()->alive()) << "gone after the frame";
+    rt->removeFrameListener(late);
   }
 }
 

@@ -54,7 +54,7 @@ TEST_F(HubTest, ShowsOnPanelAndGoesAwayOnAFight) {
   EXPECT_TRUE(shown("menuButton"));
   EXPECT_FALSE(shown("mainButton"));
   fightLevel(1);
-  EXPECT_FALSE(world().panel && !world().panel->closed);
+  EXPECT_FALSE(world().panel);
 }
 
 TEST_F(HubTest, PauseResumeAndAbandon) {

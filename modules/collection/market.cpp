@@ -66,7 +66,7 @@ std::shared_ptr<engine::Text> placedText(engine::Group& parent, const std::strin
 
 }  // namespace
 
-Market::Market(engine::Group& /*owner*/, Entities& world, Game& g)
+Market::Market(Entities& world, Game& g)
     : game(g), charData(catalogueOf<CharacterData>(*g.lang)), sballData(catalogueOf<ShootballData>(*g.lang)), group(engine::newGroup(*world.group)) {
   group->name = "market";
   group->alpha = 0;
@@ -82,7 +82,7 @@ Market::Market(engine::Group& /*owner*/, Entities& world, Game& g)
   storage2Panel = std::make_unique<StoragePanel>(*group, game, ItemKind::Shootball);
   storage1Panel->other = storage2Panel.get();
   storage2Panel->other = storage1Panel.get();
-  roller = std::make_unique<Roller>(*group, world, game);
+  roller = std::make_unique<Roller>(*group, game);
 }
 
 Market::~Market() { group->removeSelf(); }

@@ -26,9 +26,9 @@ struct Box;
 
 class Market {
  public:
-  // Built hidden into the world's group; the hub makes it opaque. The owner
-  // is the hub's button page, which holds the market while it exists.
-  Market(engine::Group& owner, Entities& world, Game& game);
+  // Built hidden into the world's group, in front of the hub, which holds
+  // the market while it is open and makes it opaque.
+  Market(Entities& world, Game& game);
   ~Market();
   Market(const Market&) = delete;
   Market& operator=(const Market&) = delete;

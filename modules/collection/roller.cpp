@@ -58,7 +58,7 @@ engine::Color darker(engine::Color colour) {
 
 }  // namespace
 
-Roller::Roller(engine::Group& parent, Entities& /*world*/, Game& g)
+Roller::Roller(engine::Group& parent, Game& g)
     : game(g),
       charData(catalogueOf<CharacterData>(*g.lang)),
       sballData(catalogueOf<ShootballData>(*g.lang)),

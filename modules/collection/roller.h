@@ -25,7 +25,6 @@
 namespace kz {
 
 struct Game;
-class Entities;
 
 // One item a box can give, with its share of the draw.
 struct DrawEntry {
@@ -58,7 +57,7 @@ class Roller {
   static constexpr double kStartSpeed = 50;  // units per 60 Hz frame
 
   // Built idle and hidden into `parent`, above what the parent holds so far.
-  Roller(engine::Group& parent, Entities& world, Game& game);
+  Roller(engine::Group& parent, Game& game);
   ~Roller();
   Roller(const Roller&) = delete;
   Roller& operator=(const Roller&) = delete;

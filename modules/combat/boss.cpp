@@ -53,12 +53,12 @@ std::shared_ptr<Boss> Boss::create(Game& game, Entities& world) {
   b->ballID = 1;
   b->ballIcon = "images/Shootballs/Shootball_1.png";
   b->bodyStandSequence = "standdown";
-  b->character = std::make_unique<Character>(*b, world, game);
+  b->character = std::make_unique<Character>(*b, game);
   b->character->movement.minY = kLine;
   b->character->movement.maxY = kLine;
   b->mortality = std::make_unique<Mortality>([raw = b.get()] { raw->die(); });
   b->abilities = std::make_unique<Abilities>(*b, game);
-  b->hud = std::make_unique<Hud>(*b, world, game);
+  b->hud = std::make_unique<Hud>(*b, game);
   b->shootballs = std::make_unique<Shootballs>(*b, game);
   b->thinker = std::make_unique<Thinker>(*b, game);
   // The death burst plays under the boss's HUD, which stays up after the fight.

@@ -19,7 +19,7 @@ std::vector<engine::SpriteSequence> Character::sequences() {
           {"left", {4, 5, 6, 5}, 500, 0}};
 }
 
-Character::Character(Fighter& owner, Entities&, Game& game)
+Character::Character(Fighter& owner, Game& game)
     : group(engine::newGroup(*owner.group)),
       movement(group, kBoxMargin, game.cw - kBoxMargin, 0, game.ch),
       owner_(owner) {

@@ -12,13 +12,12 @@
 namespace kz {
 
 struct Game;
-class Entities;
 class Fighter;
 
 class Character {
  public:
   // Builds the body group into the owner's group and plays its stand sequence.
-  Character(Fighter& owner, Entities& world, Game& game);
+  Character(Fighter& owner, Game& game);
 
   std::shared_ptr<engine::Group> group;  // the character's position; also the owner's hit box
   std::shared_ptr<engine::Sprite> body;

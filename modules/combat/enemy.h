@@ -68,7 +68,6 @@ class Enemy : public Combatant, public ThinkerOwner, public std::enable_shared_f
   double thinkerY() const override;
   bool isPaladin() const override { return type == "paladin"; }
 
-  Enemies& enemyGroup() { return group_; }
   Game& game() { return game_; }
 
  private:

@@ -113,7 +113,7 @@ std::string nameFor(const Fighter& owner, const std::string& name) {
 
 }  // namespace
 
-Hud::Hud(Fighter& owner, Entities&, Game& game) : owner_(owner), game_(game) {
+Hud::Hud(Fighter& owner, Game& game) : owner_(owner), game_(game) {
   group = engine::newGroup(*owner.group);
   group->name = nameFor(owner, "hud");
   group->x = game.cx;

@@ -12,12 +12,11 @@
 namespace kz {
 
 struct Game;
-class Entities;
 class Fighter;
 
 class Hud {
  public:
-  Hud(Fighter& owner, Entities& world, Game& game);
+  Hud(Fighter& owner, Game& game);
   ~Hud();
 
   std::shared_ptr<engine::Group> group;  // at the centre of the screen; the spell buttons live in it too

@@ -41,10 +41,10 @@ std::shared_ptr<Player> Player::create(Game& game, Entities& world) {
   p->loadLook();
   p->shootballDir = -1;
   p->bodyStandSequence = "standup";
-  p->character = std::make_unique<Character>(*p, world, game);
+  p->character = std::make_unique<Character>(*p, game);
   p->mortality = std::make_unique<Mortality>([raw = p.get()] { raw->die(); });
   p->abilities = std::make_unique<Abilities>(*p, game);
-  p->hud = std::make_unique<Hud>(*p, world, game);
+  p->hud = std::make_unique<Hud>(*p, game);
   p->skillSet = std::make_unique<Skills>(*p, world, game);
   p->shootballs = std::make_unique<Shootballs>(*p, game);
   p->touchMovement = std::make_unique<TouchMovement>(*world.group, *p, game);

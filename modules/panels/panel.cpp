@@ -93,8 +93,8 @@ Panel::Panel(Entities& world, Game& game)
   profilePanel->openSkills = [this] { skillsPanel->show(); };
   profilePanel->openSpells = [this] { skillsPanel->showSpells(); };
   levelPanel = std::make_unique<LevelPanel>(*menu, world, game);
-  travelPanel = std::make_unique<TravelPanel>(*menu, world, game);
-  settingsPanel = std::make_unique<SettingsPanel>(*menu, world, game);
+  travelPanel = std::make_unique<TravelPanel>(*menu, game);
+  settingsPanel = std::make_unique<SettingsPanel>(*menu, game);
   travelPanel->openLevel = [this](int level) { levelPanel->showLevel(level); };
   levelPanel->onStart = [this] {
     travelPanel->hide();
@@ -159,7 +159,7 @@ void Panel::refreshTiles() {
 
 void Panel::marketButtonTap() {
   if (marketPanel) return;
-  marketPanel = std::make_unique<Market>(*menu, world_, game_);
+  marketPanel = std::make_unique<Market>(world_, game_);
   // Its back button closes it from inside its own press: it goes at the frame's end.
   marketPanel->onClose = [this] { engine::runtime().retire(std::move(marketPanel)); };
   marketPanel->show();

@@ -35,7 +35,7 @@ void SettingsPanel::Switch::set(bool state) {
   off->alpha = state ? 0 : 1;
 }
 
-SettingsPanel::SettingsPanel(engine::Group& parent, Entities& /*world*/, Game& g) : SubPanel(parent), game(g) {
+SettingsPanel::SettingsPanel(engine::Group& parent, Game& g) : SubPanel(parent), game(g) {
   group->name = "settingsPanel";
   buildFrame();
   const double cy = game.cy;

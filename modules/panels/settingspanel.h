@@ -16,13 +16,12 @@
 namespace kz {
 
 struct Game;
-class Entities;
 
 class SettingsPanel : public SubPanel {
  public:
   // Built into the hub's button page with the world and the game, like every
   // sheet of the hub; this one needs nothing of the world.
-  SettingsPanel(engine::Group& parent, Entities& world, Game& game);
+  SettingsPanel(engine::Group& parent, Game& game);
 
   // A slider row: its value is an attenuation, 0 (full volume, knob at the
   // right end) to 100 (silent, knob at the left end, the strike line up).

@@ -28,7 +28,7 @@ constexpr double kLocked = 0.5;
 
 }  // namespace
 
-TravelPanel::TravelPanel(engine::Group& parent, Entities& /*world*/, Game& g) : SubPanel(parent), game(g) {
+TravelPanel::TravelPanel(engine::Group& parent, Game& g) : SubPanel(parent), game(g) {
   group->name = "travelPanel";
   buildFrame();
   buildMap();

@@ -14,11 +14,10 @@
 namespace kz {
 
 struct Game;
-class Entities;
 
 class TravelPanel : public SubPanel {
  public:
-  TravelPanel(engine::Group& parent, Entities& world, Game& game);
+  TravelPanel(engine::Group& parent, Game& game);
 
   static constexpr int kLevels = 12;
 

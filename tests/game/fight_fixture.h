@@ -22,10 +22,10 @@ class TestFighter : public kz::Fighter {
     bodyStandSequence = "standdown";
     shootballDir = 1;
     ballIcon = "images/Shootballs/Shootball_1.png";
-    character = std::make_unique<kz::Character>(*this, world, game);
+    character = std::make_unique<kz::Character>(*this, game);
     mortality = std::make_unique<kz::Mortality>([] {});
     abilities = std::make_unique<kz::Abilities>(*this, game);
-    hud = std::make_unique<kz::Hud>(*this, world, game);
+    hud = std::make_unique<kz::Hud>(*this, game);
     shootballs = std::make_unique<kz::Shootballs>(*this, game);
     visible = true;
   }

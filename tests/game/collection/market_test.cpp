@@ -16,23 +16,21 @@ namespace {
 
 using Phase = engine::TouchPhase;
 
-// The market on a started game, built with an owner of the test's own and
-// updated every frame as the hub does; the back button retires it.
+// The market on a started game, held and updated every frame as the hub
+// does; the back button retires it.
 class MarketTest : public GameFixture {
  protected:
-  std::shared_ptr<engine::Group> owner;
   std::unique_ptr<kz::Market> market;
   bool closed = false;
 
   void SetUp() override {
     GameFixture::SetUp();
-    owner = engine::newGroup(*world().group);
     rt->addFrameListener([this](double ms) {
       if (market) market->update(ms);
     });
   }
   void open() {
-    market = std::make_unique<kz::Market>(*owner, world(), *game);
+    market = std::make_unique<kz::Market>(world(), *game);
     market->onClose = [this] {
       closed = true;
       rt->retire(std::move(market));

@@ -29,7 +29,7 @@ class RollerTest : public GameFixture {
       ++marketTaps;
       return true;
     };
-    roller = std::make_unique<kz::Roller>(*market, world(), *game);
+    roller = std::make_unique<kz::Roller>(*market, *game);
     rt->addFrameListener([this](double ms) {
       if (roller) roller->update(ms);
     });

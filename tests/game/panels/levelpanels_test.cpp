@@ -18,7 +18,7 @@ class TravelTest : public GameFixture {
   std::unique_ptr<kz::TravelPanel> travel;
   std::unique_ptr<kz::LevelPanel> levels;
   void open() {
-    travel = std::make_unique<kz::TravelPanel>(*world().group, world(), *game);
+    travel = std::make_unique<kz::TravelPanel>(*world().group, *game);
     levels = std::make_unique<kz::LevelPanel>(*world().group, world(), *game);
     travel->openLevel = [this](int level) { levels->showLevel(level); };
     levels->onStart = [this] { travel->hide(); };

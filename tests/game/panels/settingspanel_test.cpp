@@ -17,7 +17,7 @@ class SettingsTest : public GameFixture {
   std::unique_ptr<kz::SettingsPanel> panel;
 
   void open() {
-    panel = std::make_unique<kz::SettingsPanel>(*world().group, world(), *game);
+    panel = std::make_unique<kz::SettingsPanel>(*world().group, *game);
     panel->show();
     rt->addFrameListener([this](double ms) {
       if (panel) panel->update(ms);
@@ -295,7 +295,7 @@ TEST_F(SettingsTest, EveryControlIsOnScreen) {
   if (const char* dir = std::getenv("KZ_SHOTS_DIR")) {
     engine::saveScreenshot(std::string(dir) + "/settings.png");
     game->setLanguage("tr");
-    panel = std::make_unique<kz::SettingsPanel>(*world().group, world(), *game);
+    panel = std::make_unique<kz::SettingsPanel>(*world().group, *game);
     panel->show();
     frames(20);
     engine::saveScreenshot(std::string(dir) + "/settings-tr.png");

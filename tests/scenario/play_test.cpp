@@ -1,8 +1,13 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -20,6 +25,35 @@ const nlohmann::json& spell(const nlohmann::json& dump, int id) {
   return none;
 }
 
+// Reads the save while the game stands still at the frame that dumps into
+// `pipe`: the pipe holds one page, less than a dump, so the game waits in
+// that write until the test drains it, and no later save (the autosave, the
+// exit's) can have touched the file. Null when the game never got there.
+nlohmann::json saveWhileHeld(const fs::path& pipe, const fs::path& save) {
+  const int fd = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+  // Given up, the pipe becomes a plain file, so that the game never waits for it.
+  auto giveUp = [&] {
+    if (fd >= 0) close(fd);
+    fs::remove(pipe);
+    return nlohmann::json();
+  };
+  if (fd < 0 || fcntl(fd, F_SETPIPE_SZ, 4096) < 0) return giveUp();
+  char byte;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (read(fd, &byte, 1) != 1) {  // the game's first bytes: it is in the write now
+    if (std::chrono::steady_clock::now() > deadline) return giveUp();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  nlohmann::json held = scenario::readJson(save);
+  fcntl(fd, F_SETFL, 0);  // let the game go on
+  size_t dumped = 1;
+  char rest[65536];
+  for (ssize_t n; (n = read(fd, rest, sizeof rest)) > 0;) dumped += size_t(n);
+  close(fd);
+  EXPECT_GT(dumped, 4096u + 1) << "a dump that fits the pipe does not hold the game";
+  return held;
+}
+
 }  // namespace
 
 TEST(PlayScenario, FromTheTitleScreenIntoAFight) {
@@ -31,19 +65,27 @@ TEST(PlayScenario, FromTheTitleScreenIntoAFight) {
       "60 key backspace\n61 key backspace\n62 key backspace\n63 key backspace\n64 key backspace\n65 key backspace\n"
       "66 text Ayşe\n"
       "67 key return\n"
+      "68 dump " + (dir / "held.json").string() + "\n"
       "90 tap continueButton\n"
       "130 tap platform1\n"
       "170 tap wave1\n"
       "400 tap skill16\n";
-  auto dump = play(dir, script, 700);
+  fs::create_directories(dir);
+  ASSERT_EQ(mkfifo((dir / "held.json").c_str(), 0600), 0);
+  nlohmann::json dump;
+  std::thread game([&] { dump = play(dir, script, 700); });
+  const nlohmann::json atOnce = saveWhileHeld(dir / "held.json", dir / "database.txt");
+  game.join();
+  // The name is in the file the frame after it was typed, long before the
+  // autosave and the exit's save.
+  ASSERT_TRUE(atOnce.is_object()) << "the game never reached frame 68";
+  EXPECT_EQ(atOnce["data"]["playerName"], "Ayşe");
   ASSERT_TRUE(dump.is_object());
   EXPECT_EQ(dump["data"]["playerName"], "Ayşe");
   EXPECT_FALSE(dump["over"].get<bool>());
   EXPECT_EQ(dump["level"], 1);
   EXPECT_TRUE(dump["player"]["firing"].get<bool>());
   EXPECT_TRUE(dump["stage"] == "fight" || dump["stage"] == "wavespawn") << dump["stage"];
-  // The name was saved at once, not only at exit.
-  EXPECT_NE(scenario::readText(dir / "log.txt").find("Database saved!"), std::string::npos);
   fs::remove_all(dir);
 }
 

@@ -15,9 +15,10 @@ double hair(double x) { return std::max(1e-9, 1e-12 * std::abs(x)); }
 
 bool runOut(double msLeft) { return msLeft <= kMsHair; }
 
-bool countDown(double& msLeft, double ms) {
+bool countDown(double& msLeft, double ms, Countdown shape) {
+  if (shape == Countdown::fallOrAct && runOut(msLeft)) return true;
   msLeft -= ms;
-  return runOut(msLeft);
+  return shape == Countdown::fallThenAct && runOut(msLeft);
 }
 
 double roundDown(double x) { return std::floor(x + hair(x)); }

@@ -117,7 +117,7 @@ void Abilities::update(double ms) {
   // Each resource ticks up while below its maximum; at the maximum its countdown stands still.
   auto regen = [ms](double& value, double max, double amount, double& countdown, double restart) {
     if (value >= max) return;
-    if (!engine::countDown(countdown, ms)) return;
+    if (!engine::countDown(countdown, ms, engine::Countdown::fallOrAct)) return;
     value = std::min(max, value + amount);
     countdown = restart;
   };

@@ -134,7 +134,7 @@ void Boss::burn(double percent) { burnState.start(percent); }
 double Boss::moveSpeed() const { return abilities->moveSpeed; }
 
 void Boss::prepareShoot(double ms) {
-  if (!engine::countDown(shootDelay, ms)) return;
+  if (!engine::countDown(shootDelay, ms, engine::Countdown::fallOrAct)) return;
   fire();
   play(Sound::enemyShot);
   shootDelay = 1000 / abilities->shooterSpeed;
@@ -182,7 +182,7 @@ void Boss::runUltimate(double ms) {
   // Back in sight, the boss jumps about its line while the volleys fall.
   character->body->alpha = 1;
   character->group->x = engine::runtime().rules().random(kJumpMinX, kJumpMaxX);
-  if (!engine::runOut(ultimateTime) && engine::countDown(ultimateDelay, ms)) {
+  if (!engine::runOut(ultimateTime) && engine::countDown(ultimateDelay, ms, engine::Countdown::fallOrAct)) {
     volley();
     ultimateTime -= kVolleyMs;
     ultimateDelay = kVolleyMs;

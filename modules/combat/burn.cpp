@@ -31,7 +31,7 @@ void Burn::update(double ms, double maxHealth, const std::function<void(double d
     burning = false;
     return;
   }
-  if (!engine::countDown(burnDelay, ms)) return;
+  if (!engine::countDown(burnDelay, ms, engine::Countdown::fallOrAct)) return;
   // The state moves on before the tick: a tick that kills may take the target away.
   burnDelay = kTickMs;
   burnTime -= kTickMs;

@@ -120,7 +120,7 @@ void Enemy::hit(DamageSource& source) {
 void Enemy::burn(double percent) { burnState.start(percent); }
 
 void Enemy::prepareShoot(double ms) {
-  if (!engine::countDown(shootDelay, ms)) return;
+  if (!engine::countDown(shootDelay, ms, engine::Countdown::fallOrAct)) return;
   double x = bot->group->x, y = bot->group->y;
   play(Sound::enemyShot);
   bullets->create(x, y);
@@ -135,7 +135,7 @@ void Enemy::prepareShoot(double ms) {
 // Every tenth second or so a row of five falls from above the screen around
 // the wizard; every fourth rain is five rows.
 void Enemy::rain(double ms) {
-  if (!engine::countDown(ultiDelay, ms)) return;
+  if (!engine::countDown(ultiDelay, ms, engine::Countdown::fallOrAct)) return;
   bool big = ultiUp >= kSmallRainsPerBigOne;
   play(Sound::rain);
   double x = bot->group->x;

@@ -84,7 +84,7 @@ void strike(SkillRecord& r, Player& owner, Entities& world) {
 void active(SkillRecord& r, Player& owner, Entities& world, double ms) {
   FlameObjs& objs = flameObjs(r);
   followOwner(objs, owner);
-  if (engine::countDown(objs.nextHit, ms)) {
+  if (engine::countDown(objs.nextHit, ms, engine::Countdown::fallThenAct)) {
     strike(r, owner, world);
     objs.nextHit = kStrikeEveryMs;
   }

@@ -92,7 +92,7 @@ void strike(SkillRecord& r, Player& owner, Entities& world) {
 void active(SkillRecord& r, Player& owner, Entities& world, double ms) {
   LaserObjs& objs = laserObjs(r);
   followOwner(objs, owner);
-  if (engine::countDown(objs.nextHit, ms)) {
+  if (engine::countDown(objs.nextHit, ms, engine::Countdown::fallThenAct)) {
     strike(r, owner, world);
     objs.nextHit = kStrikeEveryMs;
   }

@@ -114,7 +114,7 @@ void Player::addXP(double amount) {
 
 void Player::prepareShoot(double ms) {
   if (!skillSet->skill(kShootballer).active || skillSet->skill(kLaser).active || skillSet->skill(kFlame).active) return;
-  if (!engine::countDown(shootDelay, ms)) return;
+  if (!engine::countDown(shootDelay, ms, engine::Countdown::fallOrAct)) return;
   fire();
   play(shotSound(sballData.rarity(ballID)));
   shootDelay = 1000 / (abilities->shooterSpeed * rageFactor());

@@ -24,7 +24,7 @@ Thinker::Thinker(ThinkerOwner& owner, Game& game) : owner_(owner), game_(game) {
 
 void Thinker::think(double ms) {
   auto& rules = engine::runtime().rules();
-  if (engine::countDown(thinkDelay, ms)) {
+  if (engine::countDown(thinkDelay, ms, engine::Countdown::fallOrAct)) {
     double x = owner_.thinkerX();
     double y = owner_.thinkerY();
     if (x > game_.cx + kPullBack)

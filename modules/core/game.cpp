@@ -147,7 +147,7 @@ void Game::startGame() {
 }
 
 void Game::frame(double ms) {
-  if (engine::countDown(saveDelay, ms)) {
+  if (engine::countDown(saveDelay, ms, engine::Countdown::fallOrAct)) {
     database->save(recordToSave());
     saveDelay = 5000;
   }

@@ -195,7 +195,7 @@ void Menu::moveIcon(double ms) {
   if (icon.y > game.ch + kDriftMargin) player.speedY = -kDriftSpeed;
   icon.x += player.speedX * dt;
   icon.y += player.speedY * dt;
-  if (engine::countDown(player.delay, ms)) {
+  if (engine::countDown(player.delay, ms, engine::Countdown::fallOrAct)) {
     recreatePlayer();
     player.delay = kIconChangeMs;
   }

@@ -8,19 +8,26 @@ namespace {
 
 constexpr double kFrameMs = 1000.0 / 60;
 
-int framesToRunOut(double ms) {
-  int frames = 0;
-  while (!engine::countDown(ms, kFrameMs)) ++frames;
-  return frames + 1;
+// The frame, counting from 1, on which a countdown started at `ms` first acts.
+int frameItActs(double ms, engine::Countdown shape) {
+  for (int frame = 1;; ++frame)
+    if (engine::countDown(ms, kFrameMs, shape)) return frame;
 }
 
-TEST(Countdown, RunsOutOnTheFrameItsTimeIsUp) {
+TEST(Countdown, ActsOnTheFrameItsShapeSays) {
+  using enum engine::Countdown;
   struct Case {
     double ms;
-    int frames;
+    engine::Countdown shape;
+    int frame;
   };
-  for (Case c : {Case{200, 12}, {1000, 60}, {2500, 150}, {5000, 300}, {16, 1}, {17, 2}, {0, 1}, {-50, 1}})
-    EXPECT_EQ(framesToRunOut(c.ms), c.frames) << c.ms;
+  // A frame that falls or acts acts one frame after the one that ran the
+  // countdown out; the hair keeps twelve frames of 1000/60 ms at 200 ms.
+  for (Case c : {Case{200, fallOrAct, 13}, {300, fallOrAct, 19}, {1000, fallOrAct, 61}, {5000, fallOrAct, 301},
+                 {48, fallOrAct, 4}, {32, fallOrAct, 3}, {16, fallOrAct, 2}, {0, fallOrAct, 1}, {-50, fallOrAct, 1},
+                 {200, fallThenAct, 12}, {1000, fallThenAct, 60}, {2500, fallThenAct, 150}, {16, fallThenAct, 1},
+                 {17, fallThenAct, 2}, {0, fallThenAct, 1}, {-50, fallThenAct, 1}})
+    EXPECT_EQ(frameItActs(c.ms, c.shape), c.frame) << c.ms << (c.shape == fallOrAct ? " fall or act" : " fall then act");
   EXPECT_FALSE(engine::runOut(0.001)) << "a thousandth of a millisecond is still time left";
 }
 

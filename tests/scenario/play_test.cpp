@@ -4,10 +4,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -54,6 +58,38 @@ nlohmann::json saveWhileHeld(const fs::path& pipe, const fs::path& save) {
   return held;
 }
 
+// A save of a player who has named itself, with `edit` applied to its record.
+void namedPlayer(const fs::path& dir, const std::function<void(nlohmann::json& data)>& edit) {
+  fs::remove_all(dir);
+  play(dir, "", 5);
+  nlohmann::json save = scenario::readJson(dir / "database.txt");
+  ASSERT_TRUE(save.is_object());
+  save["data"]["playerName"] = "Deniz";
+  edit(save["data"]);
+  std::ofstream(dir / "database.txt") << save.dump();
+}
+
+// From the title screen through the hub and the map into level 1's first wave.
+const std::string kIntoWave1 =
+    "30 tap playButton\n"
+    "60 tap continueButton\n"
+    "100 tap platform1\n"
+    "140 tap wave1\n";
+
+// The frames from each of the player's shots to the next, read from the shot
+// effects the dump recorded (the headless clock steps 1000/60 ms a frame).
+std::vector<long> shotGaps(const nlohmann::json& dump) {
+  std::vector<long> gaps;
+  long last = -1;
+  for (const auto& e : dump["sounds"]["events"]) {
+    if (e["name"].get<std::string>().rfind("shot_", 0) != 0) continue;
+    const long frame = std::lround(e["at"].get<double>() * 60 / 1000);
+    if (last >= 0) gaps.push_back(frame - last);
+    last = frame;
+  }
+  return gaps;
+}
+
 }  // namespace
 
 TEST(PlayScenario, FromTheTitleScreenIntoAFight) {
@@ -91,26 +127,13 @@ TEST(PlayScenario, FromTheTitleScreenIntoAFight) {
 
 TEST(PlayScenario, SpellButtonsCastInAFight) {
   fs::path dir = scenario::tempDir("kz-scenario-spells");
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  // A first run makes the save; the player then has learnt heal and laser and slotted them.
-  play(dir, "", 5);
-  nlohmann::json save;
-  {
-    std::ifstream in(dir / "database.txt");
-    save = nlohmann::json::parse(in);
-  }
-  save["data"]["playerName"] = "Deniz";
-  save["data"]["skills"][8]["level"] = 1;
-  save["data"]["skills"][9]["level"] = 1;
-  save["data"]["selectedSkills"] = {9, 10, 0};
-  std::ofstream(dir / "database.txt") << save.dump();
-  std::string script =
-      "30 tap playButton\n"
-      "60 tap continueButton\n"
-      "100 tap platform1\n"
-      "140 tap wave1\n"
-      "330 tap skill10\n";
+  // The player has learnt heal and laser and slotted them.
+  namedPlayer(dir, [](nlohmann::json& data) {
+    data["skills"][8]["level"] = 1;
+    data["skills"][9]["level"] = 1;
+    data["selectedSkills"] = {9, 10, 0};
+  });
+  std::string script = kIntoWave1 + "330 tap skill10\n";
   auto dump = play(dir, script, 360);
   ASSERT_TRUE(dump.is_object());
   EXPECT_TRUE(spell(dump, 10)["active"].get<bool>());
@@ -134,5 +157,20 @@ TEST(PlayScenario, TheAutopilotPlaysFromTheTitleScreen) {
   EXPECT_EQ(dump["data"]["playerName"], "Autopilot");
   EXPECT_TRUE(dump["data"]["levels"][0]["waves"][0]["passed"]) << "wave 1 of level 1 cleared";
   EXPECT_GT(dump["player"]["curLevel"], 1) << "experience earned on the way";
+  fs::remove_all(dir);
+}
+
+// Switched on, the shootballer fires three quick shots 300 ms apart and then
+// one a second. A frame whose countdown still has time left only counts it
+// down; the first frame that finds it run out fires.
+TEST(PlayScenario, TheShootballerFiresAtItsCadence) {
+  fs::path dir = scenario::tempDir("kz-scenario-cadence");
+  namedPlayer(dir, [](nlohmann::json&) {});
+  auto dump = play(dir, kIntoWave1 + "330 tap skill16\n", 720);
+  ASSERT_TRUE(dump.is_object());
+  std::vector<long> gaps = shotGaps(dump);
+  ASSERT_GE(gaps.size(), 7u) << "the fight ended before seven shots: " << dump["stage"];
+  gaps.resize(7);
+  EXPECT_EQ(gaps, (std::vector<long>{19, 19, 19, 61, 61, 61, 61}));
   fs::remove_all(dir);
 }

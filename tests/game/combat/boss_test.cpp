@@ -219,7 +219,8 @@ TEST_F(BossTest, TenHitsFillTheEnergyAndRainFalls) {
     EXPECT_GE(v.bossX, 250 - 1);
     EXPECT_LE(v.bossX, 830 + 1);
     if (i > 0) {
-      EXPECT_EQ(v.frame - volleys[i - 1].frame, 12) << i << ": 200 ms apart";
+      // 200 ms: twelve frames count it down, the thirteenth fires.
+      EXPECT_EQ(v.frame - volleys[i - 1].frame, 13) << i << ": 200 ms apart";
     }
   }
 }

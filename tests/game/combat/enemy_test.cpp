@@ -244,9 +244,9 @@ TEST(Burn, TicksBadSharesAndTheFirstTickWaits) {
   }
   burn.start(10);
   for (frame = 1; frame <= 400; ++frame) burn.update(1000.0 / 60, 500, tick);
-  // A tick every twelve frames (200 ms), the first 200 ms in, the last at 5 s.
+  // 25 ticks 200 ms apart: twelve frames count each down, the thirteenth ticks.
   std::vector<int> expected;
-  for (int t = 1; t <= 25; ++t) expected.push_back(12 * t);
+  for (int t = 1; t <= 25; ++t) expected.push_back(13 * t);
   EXPECT_EQ(tickFrames, expected);
   EXPECT_DOUBLE_EQ(total, 25 * 50);
   EXPECT_FALSE(burn.burning);

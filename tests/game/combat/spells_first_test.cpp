@@ -248,11 +248,12 @@ TEST_F(LaserSpell, StrikesEvery200MsWithAGrowingBonus) {
       damages.push_back(bossDamage() - damageBefore);
     }
   }
-  // 4000 ms: a strike on the first frame and then every 200 ms.
+  // 4000 ms: a strike on the first frame and then every 200 ms, on the very
+  // frame that counts the 200 down (twelve frames).
   ASSERT_GE(hitTimes.size(), 20u);
   ASSERT_LE(hitTimes.size(), 21u);
   EXPECT_NEAR(hitTimes[0], 1000.0 / 60, 1e-6);
-  for (size_t n = 1; n < hitTimes.size(); ++n) EXPECT_NEAR(hitTimes[n] - hitTimes[n - 1], 200, 17) << n;
+  for (size_t n = 1; n < hitTimes.size(); ++n) EXPECT_NEAR(hitTimes[n] - hitTimes[n - 1], 200, 1e-6) << n;
   for (size_t n = 0; n < damages.size(); ++n)  // the n-th hit: avgDamage × 0.15 × (1 + 5 × (n − 1) / 100)
     EXPECT_NEAR(damages[n], 100 * 0.15 * (1 + 5.0 * double(n) / 100), 1e-6) << n;
 }

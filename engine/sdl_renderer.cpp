@@ -259,16 +259,25 @@ void SdlRenderer::atlasImage(const Bitmap& bitmap, const SourceRect& source, con
   const int x0 = std::max(source.x, held.x), y0 = std::max(source.y, held.y);
   const int x1 = std::min(source.x + source.w, held.x + held.w), y1 = std::min(source.y + source.h, held.y + held.h);
   if (x1 <= x0 || y1 <= y0) return;
-  auto localX = [&](int x) { return local.xMin + local.width() * (x - source.x) / source.w; };
-  auto localY = [&](int y) { return local.yMin + local.height() * (y - source.y) / source.h; };
-  auto u = [&](int x) { return float(piece->atX + x - held.x) / float(piece->textureWidth); };
-  auto v = [&](int y) { return float(piece->atY + y - held.y) / float(piece->textureHeight); };
-  const Corner corners[4] = {{m.apply(localX(x0), localY(y0)), u(x0), v(y0)},
-                             {m.apply(localX(x1), localY(y0)), u(x1), v(y0)},
-                             {m.apply(localX(x1), localY(y1)), u(x1), v(y1)},
-                             {m.apply(localX(x0), localY(y1)), u(x0), v(y1)}};
+  auto localX = [&](double x) { return local.xMin + local.width() * (x - source.x) / source.w; };
+  auto localY = [&](double y) { return local.yMin + local.height() * (y - source.y) / source.h; };
+  // Nor the corners of it that are transparent, where it is drawn large
+  // enough: each corner cut adds a seam, and a GPU shades the 2 x 2 pixel
+  // blocks along a seam for both of its triangles.
+  const double toPixels = std::sqrt(pixelsPerUnit2_);
+  const double shortSide = std::min(m.scaleX() * local.width() * (x1 - x0) / source.w,
+                                    m.scaleY() * local.height() * (y1 - y0) / source.h) * toPixels;
+  constexpr double kSmallestCut = 48;
+  const Outline outline = cutCorners({double(x0), double(y0), double(x1), double(y1)},
+                                     shortSide >= kSmallestCut ? piece->cut : CornerCut{});
+  Corner corners[8];
+  for (size_t i = 0; i < outline.size; ++i) {
+    const Vec2& p = outline.corners[i];
+    corners[i] = {m.apply(localX(p.x), localY(p.y)), float((piece->atX + p.x - held.x) / piece->textureWidth),
+                  float((piece->atY + p.y - held.y) / piece->textureHeight)};
+  }
   const bool solid = blend == BlendMode::normal && piece->opaque && byte(tint.a) == 255;
-  queueQuad(*piece, solid ? SDL_BLENDMODE_NONE : sdlBlend(blend), corners, tint);
+  queuePolygon(*piece, solid ? SDL_BLENDMODE_NONE : sdlBlend(blend), std::span(corners, outline.size), tint);
 }
 
 void SdlRenderer::canvasImage(const Bitmap& bitmap, const SourceRect& source, const Affine& m, const Bounds& local,
@@ -309,11 +318,19 @@ void SdlRenderer::queueVertex(float x, float y, Color color, float u, float v) {
   ++batchCount_;
 }
 
-void SdlRenderer::queueQuad(const Piece& piece, int mode, const Corner (&q)[4], Color color) {
+void SdlRenderer::queuePolygon(const Piece& piece, int mode, std::span<const Corner> corners, Color color) {
+  if (corners.size() < 3) return;
   const size_t first = batchCount_;
-  for (int i : {0, 1, 2, 0, 2, 3}) queueVertex(float(q[i].at.x), float(q[i].at.y), color, q[i].u, q[i].v);
-  const Vec2 outline[4] = {q[0].at, q[1].at, q[2].at, q[3].at};
-  countCovered(outline);
+  auto vertex = [&](const Corner& c) { queueVertex(float(c.at.x), float(c.at.y), color, c.u, c.v); };
+  Vec2 outline[8];
+  for (size_t i = 0; i < corners.size(); ++i) {
+    outline[i] = corners[i].at;
+    if (i < 2) continue;
+    vertex(corners[0]);
+    vertex(corners[i - 1]);
+    vertex(corners[i]);
+  }
+  countCovered(std::span(outline, corners.size()));
   queueDrawing(piece.texture, mode, first);
 }
 
@@ -480,7 +497,7 @@ void SdlRenderer::fillRect(const Bounds& content, Color color) {
                                {{content.xMax, content.yMin}, u, v},
                                {{content.xMax, content.yMax}, u, v},
                                {{content.xMin, content.yMax}, u, v}};
-    queueQuad(white, SDL_BLENDMODE_BLEND, corners, color);
+    queuePolygon(white, SDL_BLENDMODE_BLEND, corners, color);
     return;
   }
   flushBatch();

@@ -83,12 +83,13 @@ class SdlRenderer : public Renderer {
   // each triangle slowly and the shapes' feathered edges are many small ones.
   void fillCanvasTriangles();
 
-  // Queues a textured quad (corners in drawing order, clockwise or not) for the current run.
+  // Queues a textured convex polygon (up to eight corners in order round it,
+  // either way) for the current run.
   struct Corner {
     Vec2 at;
     float u, v;
   };
-  void queueQuad(const Piece& piece, int mode, const Corner (&corners)[4], Color color);
+  void queuePolygon(const Piece& piece, int mode, std::span<const Corner> corners, Color color);
   void queueVertex(float x, float y, Color color, float u, float v);
   // The vertices queued since `first` are one drawing, sorted into its run.
   void queueDrawing(SDL_Texture* texture, int mode, size_t first);

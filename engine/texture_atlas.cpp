@@ -3,9 +3,11 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <string>
 
+#include "engine/coverage.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -25,21 +27,43 @@ const uint8_t* pixelAt(const SDL_Surface* s, int x, int y) {
   return static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4;
 }
 
+// Cutting adds corners to every drawing of a part: only where it spares enough.
+bool worthCutting(const SourceRect& part, const CornerCut& cut) {
+  constexpr double kMostKept = 0.85;
+  const Bounds box{double(part.x), double(part.y), double(part.x + part.w), double(part.y + part.h)};
+  const Outline outline = cutCorners(box, cut);
+  return areaInside(std::span(outline.corners.data(), outline.size), box) < kMostKept * box.width() * box.height();
+}
+
 // The part of `r` whose pixels are not all transparent, with one transparent
-// pixel kept around it so the edge blends as it did; empty when all are.
-SourceRect visiblePart(const SDL_Surface* rgba, const SourceRect& r) {
+// pixel kept around it so the edge blends as it did (empty when all are), and
+// the diagonals beyond which a drawing of it shows nothing.
+struct Visible {
+  SourceRect part;
+  CornerCut cut;
+};
+Visible visiblePart(const SDL_Surface* rgba, const SourceRect& r) {
   int x0 = r.x + r.w, y0 = r.y + r.h, x1 = r.x - 1, y1 = r.y - 1;
+  int sumMin = INT_MAX, sumMax = INT_MIN, diffMin = INT_MAX, diffMax = INT_MIN;
   for (int y = r.y; y < r.y + r.h; ++y) {
     const uint8_t* p = pixelAt(rgba, r.x, y);
     for (int x = r.x; x < r.x + r.w; ++x, p += 4) {
       if (p[3] == 0) continue;
       x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+      sumMin = std::min(sumMin, x + y), sumMax = std::max(sumMax, x + y);
+      diffMin = std::min(diffMin, x - y), diffMax = std::max(diffMax, x - y);
     }
   }
-  if (x1 < x0) return {r.x, r.y, 0, 0};
+  if (x1 < x0) return {{r.x, r.y, 0, 0}, {}};
   x0 = std::max(r.x, x0 - 1), y0 = std::max(r.y, y0 - 1);
   x1 = std::min(r.x + r.w - 1, x1 + 1), y1 = std::min(r.y + r.h - 1, y1 + 1);
-  return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+  // Filtering reaches a pixel from up to one pixel's width away on either
+  // axis, so a drawing shows the pixel at (x, y) (its top left corner) within
+  // x - 0.5 .. x + 1.5 and y - 0.5 .. y + 1.5; the lines pass a pixel outside
+  // that, sparing the rasteriser's rounding.
+  const CornerCut cut{double(sumMin) - 2, double(sumMax) + 4, double(diffMin) - 3, double(diffMax) + 3};
+  const SourceRect part{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+  return {part, worthCutting(part, cut) ? cut : CornerCut{}};
 }
 
 bool allOpaque(SDL_Surface* s) {
@@ -122,7 +146,7 @@ SDL_Texture* TextureAtlas::page(int index) {
     SDL_UpdateTexture(t, &patch, white.data(), kWhiteRows * 4);
     pages_.push_back(t);
     // Sampled between its middle texels, the patch is white whatever the filtering.
-    whites_.push_back(Piece{t, kPageWidth, kPageHeight, {0, 0, 0, 0}, kWhiteRows / 2, kWhiteRows / 2, false});
+    whites_.push_back(Piece{t, kPageWidth, kPageHeight, {0, 0, 0, 0}, kWhiteRows / 2, kWhiteRows / 2, false, {}});
   }
   return pages_[index];
 }
@@ -203,7 +227,12 @@ bool TextureAtlas::placeOnPages(const Bitmap& bitmap, const std::vector<SourceRe
   const RgbaPixels rgba(bitmap.surface());
   if (!rgba.get()) return false;
   std::vector<SourceRect> held;
-  for (const SourceRect& asked : parts) held.push_back(visiblePart(rgba.get(), rgba.inside(asked)));
+  std::vector<CornerCut> cuts;
+  for (const SourceRect& asked : parts) {
+    const Visible visible = visiblePart(rgba.get(), rgba.inside(asked));
+    held.push_back(visible.part);
+    cuts.push_back(visible.cut);
+  }
   // Together on one page, so drawing them one after another never switches
   // pages; where they do not fit one page, wherever each fits.
   std::vector<AtlasPacker::Place> places = takeTogether(held);
@@ -212,6 +241,7 @@ bool TextureAtlas::placeOnPages(const Bitmap& bitmap, const std::vector<SourceRe
     Kept kept;
     kept.lastFrame = frame;
     kept.piece.held = held[i];
+    kept.piece.cut = cuts[i];
     if (held[i].w > 0) {
       std::optional<AtlasPacker::Place> place;
       if (places.empty())
@@ -246,7 +276,7 @@ bool TextureAtlas::ownTexture(const Bitmap& bitmap, uint64_t frame) {
   ++texturesMade_;
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   Kept kept;
-  kept.piece = Piece{t, surface->w, surface->h, bitmap.whole(), 0, 0, allOpaque(surface)};
+  kept.piece = Piece{t, surface->w, surface->h, bitmap.whole(), 0, 0, allOpaque(surface), {}};
   kept.lastFrame = frame;
   kept_[keyOf(bitmap, bitmap.whole())] = kept;
   bitmap.releasePixels();

@@ -13,6 +13,7 @@
 
 #include "engine/atlas.h"
 #include "engine/bitmap.h"
+#include "engine/coverage.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -28,6 +29,7 @@ struct Piece {
   SourceRect held;
   int atX = 0, atY = 0;
   bool opaque = false;  // every pixel opaque: drawn without blending
+  CornerCut cut;        // in the picture's pixels: its transparent corners
 };
 
 class TextureAtlas {

@@ -1,14 +1,19 @@
 // What the window's renderer builds its frames from: pictures packed on
 // atlas pages, drawings sorted into runs, and the pixels a drawing covers.
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <random>
 #include <vector>
 
 #include "engine/atlas.h"
+#include "engine/bitmap.h"
 #include "engine/coverage.h"
 #include "engine/runs.h"
+#include "engine/texture_atlas.h"
 
 namespace {
 
@@ -110,6 +115,68 @@ TEST(Coverage, AreaOfAPolygonInsideTheBox) {
            Case{"too few corners", {{0, 0}, {10, 10}}, 0},
        })
     EXPECT_NEAR(engine::areaInside(c.polygon, box), c.area, 1e-9) << c.what;
+}
+
+TEST(Coverage, CutCornersLeaveAConvexOutline) {
+  const engine::Bounds box{0, 0, 100, 60};
+  struct Case {
+    const char* what;
+    engine::CornerCut cut;
+    size_t corners;
+    double area;
+  };
+  for (const Case& c : {
+           Case{"no cut", {}, 4, 6000},
+           Case{"lines that miss the box", {-1, 161, -61, 101}, 4, 6000},
+           Case{"the top left corner", {20, INFINITY, -INFINITY, INFINITY}, 5, 6000 - 200},
+           Case{"all four corners", {20, 140, -40, 80}, 8, 6000 - 4 * 200},
+           Case{"a diamond inside", {60, 100, 0, 40}, 4, 800},
+       }) {
+    const engine::Outline outline = engine::cutCorners(box, c.cut);
+    EXPECT_EQ(outline.size, c.corners) << c.what;
+    EXPECT_NEAR(engine::areaInside(std::span(outline.corners.data(), outline.size), box), c.area, 1e-9) << c.what;
+  }
+}
+
+// A picture's piece is drawn with its transparent corners cut off, never
+// cutting into what filtering would blend from its visible pixels.
+TEST(TextureAtlas, CutsOnlyTransparentCorners) {
+  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+  ASSERT_TRUE(renderer) << SDL_GetError();
+  struct Case {
+    const char* what;
+    std::function<bool(int, int)> visible;
+    bool cut;
+  };
+  const int n = 64;
+  for (const Case& c : {
+           Case{"a disc", [](int x, int y) { return std::hypot(x - 31.5, y - 31.5) < 30; }, true},
+           Case{"a square", [](int x, int y) { return x > 2 && y > 2 && x < 61 && y < 61; }, false},
+           Case{"a diagonal stroke", [](int x, int y) { return std::abs(x - y) < 3; }, true},
+       }) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, n, n, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int y = 0; y < n; ++y)
+      for (int x = 0; x < n; ++x)
+        static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] = c.visible(x, y) ? 0xFFFFFFFFu : 0u;
+    engine::Bitmap picture(s);
+    engine::TextureAtlas atlas(renderer);
+    const engine::Piece* piece = atlas.pieceFor(picture, picture.whole(), 1);
+    ASSERT_TRUE(piece) << c.what;
+    const engine::CornerCut& cut = piece->cut;
+    EXPECT_EQ(std::isfinite(cut.sumMin), c.cut) << c.what;
+    // A pixel at (x, y) blends into what is drawn from x - 0.5 to x + 1.5 (and so for y).
+    for (int y = 0; y < n; ++y)
+      for (int x = 0; x < n; ++x) {
+        if (!c.visible(x, y)) continue;
+        ASSERT_LE(cut.sumMin, x + y - 1.0) << c.what << " at " << x << "," << y;
+        ASSERT_GE(cut.sumMax, x + y + 3.0) << c.what << " at " << x << "," << y;
+        ASSERT_LE(cut.diffMin, x - y - 2.0) << c.what << " at " << x << "," << y;
+        ASSERT_GE(cut.diffMax, x - y + 2.0) << c.what << " at " << x << "," << y;
+      }
+  }
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(target);
 }
 
 }  // namespace

@@ -113,9 +113,7 @@ void active(SkillRecord& r, Player& owner, Entities& world, double ms) {
   BarrierObjs& objs = barrierObjs(r);
   followOwner(objs, owner);
   blockShots(objs, world);
-  if (!engine::runOut(r.activeTimeLeft)) {
-    r.activeTimeLeft -= ms;
-  } else {
+  if (engine::countDown(r.activeTimeLeft, ms, engine::Countdown::fallOrAct)) {
     r.deactivate();
     burst(objs, owner);
     return;

@@ -174,11 +174,8 @@ double Boss::thinkerY() const { return character->y(); }
 
 void Boss::runUltimate(double ms) {
   if (!casting) return;
-  if (!engine::runOut(castingDelay)) {
-    character->body->alpha = std::clamp(castingDelay / kFadeMs, 0.0, 1.0);
-    castingDelay -= ms;
-    return;
-  }
+  character->body->alpha = std::clamp(castingDelay / kFadeMs, 0.0, 1.0);
+  if (!engine::countDown(castingDelay, ms, engine::Countdown::fallOrAct)) return;
   // Back in sight, the boss jumps about its line while the volleys fall.
   character->body->alpha = 1;
   character->group->x = engine::runtime().rules().random(kJumpMinX, kJumpMaxX);

@@ -54,10 +54,7 @@ inline void followOwner(SpellObjs& objs, Player& owner) {
 // The end of every frame of an effect: the time left runs down, and a frame
 // that begins with none left ends the effect.
 inline void countDownEffect(SkillRecord& record, double ms) {
-  if (!engine::runOut(record.activeTimeLeft))
-    record.activeTimeLeft -= ms;
-  else
-    record.deactivate();
+  if (engine::countDown(record.activeTimeLeft, ms, engine::Countdown::fallOrAct)) record.deactivate();
 }
 
 // Energy, cooldown and an effect not already running decide whether a cast goes ahead.

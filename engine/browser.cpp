@@ -195,11 +195,17 @@ EM_JS(void, kz_tell_on_page, (const char* text), {
   if (typeof Module.kzTell === 'function') Module.kzTell(message);
 });
 
-// Browsers let sound start only in a gesture, and a touch is one only as it
-// ends: SDL's own resume, on touchstart, comes too early on a phone.
-EM_JS(void, kz_resume_sound, (), {
-  var context = Module.SDL2 && Module.SDL2.audioContext;
-  if (context && context.state === 'suspended') context.resume();
+// Browsers let sound start only in a gesture (a touch is one only as it
+// ends, a mouse press as it begins, a key), and warn about an audio context
+// made or resumed before one: the game's sound opens in the first, and a
+// context the browser suspended since (a phone's call) resumes in the next.
+EM_JS(void, kz_listen_to_gestures, (), {
+  var gesture = function() {
+    _kz_browser_gesture();
+    var context = Module.SDL2 && Module.SDL2.audioContext;
+    if (context && context.state === 'suspended') context.resume();
+  };
+  ['touchend', 'mousedown', 'keydown'].forEach(function(type) { window.addEventListener(type, gesture, true); });
 });
 
 EM_JS(void, kz_game_started, (), {
@@ -215,8 +221,10 @@ PageEvents& events() {
   return e;
 }
 
-// Touches and visibility reach the game once it has started.
+// Touches and visibility reach the game once it has started; a gesture
+// before then, as it starts.
 bool gameStarted = false;
+bool gestureSeen = false;
 
 // The fingers on the canvas, by the browser's ids: the game's id for each and where it began.
 struct PageTouch {
@@ -277,7 +285,6 @@ EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void*) {
     toContent(t.targetX, t.targetY, x, y);
     if (gameStarted) pageTouch(phase, t.identifier, x, y);
   }
-  if (phase == TouchPhase::ended) kz_resume_sound();
   // Handled here: the browser neither scrolls nor sends the touch again as a
   // mouse click. A cancel is the browser's own and cannot be refused.
   return phase == TouchPhase::cancelled ? EM_FALSE : EM_TRUE;
@@ -317,7 +324,13 @@ void flushStorage() { kz_flush_storage(); }
 
 void tellGameStarted() {
   gameStarted = true;
+  if (gestureSeen && events().gesture) events().gesture();
   kz_game_started();
+}
+
+void noteGesture() {
+  gestureSeen = true;
+  if (gameStarted && events().gesture) events().gesture();
 }
 
 void listen(PageEvents e) {
@@ -327,6 +340,7 @@ void listen(PageEvents e) {
   emscripten_set_touchend_callback("#canvas", nullptr, EM_TRUE, onTouch);
   emscripten_set_touchcancel_callback("#canvas", nullptr, EM_TRUE, onTouch);
   emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
+  kz_listen_to_gestures();
 }
 
 void showKeyboard(const std::string& text) { kz_show_keyboard(text.c_str()); }
@@ -410,6 +424,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* kz_browser_text_edit(const char* val
   if (field->focused() && now.size() > common) field->type(now.substr(common));
   kept = field->text();
   return kept.c_str();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void kz_browser_gesture() {
+  engine::browser::noteGesture();
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void kz_browser_text_submit() {

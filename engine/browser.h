@@ -46,12 +46,17 @@ struct PageEvents {
   std::function<void(bool hidden)> visibility;
   // The game's state, for the page's kzDump().
   std::function<nlohmann::json()> dump;
+  // A gesture of the player's (a touch ending, a mouse press, a key), inside
+  // the browser's event: only there may sound start.
+  std::function<void()> gesture;
 };
 // Listens to the page; touches and visibility reach the game once it has
 // started (tellGameStarted). Touches are handled as they happen, inside the
 // browser's event, so that what a tap opens (the keyboard) counts as the
 // player's own doing.
 void listen(PageEvents events);
+// The page saw a gesture: the game hears of it now, or as it starts.
+void noteGesture();
 
 // The on-screen keyboard: a hidden text input holding the focused field's
 // text. Typing, backspace and return on it reach the field as the desktop's keys do.

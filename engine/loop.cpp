@@ -367,9 +367,9 @@ int App::prepare() {
   if (benchOnScreen)
     setBenchScreen({[this] { drawWindow(); }, [this](int& width, int& height) { window_.drawingSize(width, height); },
                     [this] { return window_.renderer().counts(); }});
-  // A window's (or a page's) sound opens after its first frame, which it
-  // would only hold up: by a tenth of a second on a desktop without a sound
-  // device, by half that in a browser.
+  // A window's sound opens after its first frame, which it would only hold
+  // up (by a tenth of a second on a desktop without a sound device); a
+  // page's in the player's first gesture, the only moment a browser lets it.
   if (headless_ || bench) rt_.audio().open(headless_, o_.soundWavFile);
   if (!o_.benchScene.empty()) {
     if (!hooks_.bench) return 2;
@@ -408,8 +408,10 @@ bool App::frame() {
   if (frame_ == 1 && !headless_) {
     log("First frame shown " + std::to_string(std::lround(msSinceStart())) + " ms after the start");
     // A page has no threads to decode on.
-    if (!kOnPage) decodeInBackground(rt_.stage(), Pictures::covered);
-    rt_.audio().open(false);
+    if (!kOnPage) {
+      decodeInBackground(rt_.stage(), Pictures::covered);
+      rt_.audio().open(false);
+    }
   }
   runScript(frame_, false);
   rt_.flush();
@@ -460,7 +462,8 @@ void App::runInBrowser() {
                      }
                      rt_.audio().setPaused(hidden);
                    },
-                   [this] { return dump(); }});
+                   [this] { return dump(); },
+                   [this] { rt_.audio().open(false); }});
   browser::runFrames([this, started = false]() mutable {
     if (!started) {
       if (!browser::storageReady()) return true;  // the game starts with the stored save, never without it

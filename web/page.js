@@ -198,7 +198,9 @@
   // on, and the next visit plays it. Offline, the kept copy plays on.
   if ('serviceWorker' in navigator && !bench) {
     navigator.serviceWorker.register('sw.js').then(function (registration) {
-      if (navigator.serviceWorker.controller) return registration.update();
+      if (navigator.serviceWorker.controller) {
+        return registration.update().catch(function (e) { console.log('No new version looked for (offline?): ' + e); });
+      }
       // A first visit: the page's own files came before the worker could keep
       // them (the browser still has them, so this asks only whether they changed).
       return caches.open(KEPT).then(function (kept) {

@@ -391,8 +391,10 @@ def too_big_a_save_is_moved_aside_and_the_game_starts(b, site):
     b.eval("(() => { const dir = " + SAVE_DIR + ";"
            " FS.rename = () => { throw new FS.ErrnoError(30); };"
            " FS.writeFile(dir + '/database.txt', '{\"data\": {\"pad\": \"' + ' '.repeat(17 << 20) + '\"}}');"
-           " Object.keys(localStorage).filter(k => k.startsWith('kz-file:')).forEach(k => localStorage.removeItem(k));"
-           " return new Promise(done => FS.syncfs(false, done)); })()")
+           " Object.keys(localStorage).filter(k => k.startsWith('kz-file:')).forEach(k => localStorage.removeItem(k)); })()")
+    # Copied to the browser's storage the page's own way, one copy at a time.
+    b.eval("Module.kzStorage.flush()")
+    b.wait_for("the copy to the browser's storage", lambda s: b.eval("!Module.kzStorage.busy"))
     b.reload()
     state = b.wait_for("the title after a save too big", lambda s: s.get("stage") == "mainmenu", 60)
     assert state["data"]["playerName"] == "PLAYER", "the save too big was read"
@@ -411,10 +413,10 @@ def starts_offline_after_one_visit(b, site):
 
 def fetched_more_than_once(site):
     """The site's files the server sent more than once: the page's own address aside (a new
-    service worker keeps its own copy of it), and the icons, which the browser fetches for
-    itself, outside the page and its worker."""
+    service worker keeps its own copy of it), and the manifest and its icons, which the
+    browser fetches for itself when it likes, outside the page and its worker."""
     sent = collections.Counter(path for path, size in site.server.served
-                               if path != "/" and not path.startswith("/icons/"))
+                               if path != "/" and not path.startswith(("/icons/", "/manifest.")))
     return sorted(path for path, times in sent.items() if times > 1)
 
 
@@ -487,8 +489,9 @@ def slow_link_streams_while_playing(b, site):
             phone.wait_for("the rest of the files", lambda s: phone.files_left() == 0, 120)
         finally:
             back.stop()
-        errors = [t for level, t in phone.console if level == "error" and "net::ERR" not in t]
-        assert not errors, errors  # the dropped downloads' own errors are the point of this case
+        said = [t for level, t in phone.console if level in ("error", "warning")
+                and "net::ERR" not in t and not any(h in t for h in HARMLESS)]
+        assert not said, said  # the dropped downloads' own errors are the point of this case
     finally:
         phone.close()
         slow.stop()
@@ -505,6 +508,7 @@ def refused_storage_still_plays(b, site):
     assert "save" in notice, "the page did not say so: %r" % notice
     warned = [t for level, t in b.console if "refuses storage" in t]
     assert len(warned) == 1, warned
+    b.console = [line for line in b.console if "refuses storage" not in line[1]]  # the warning is the point here
 
 
 CASES = [
@@ -525,8 +529,11 @@ CASES = [
      slow_link_streams_while_playing),
 ]
 
-# What the browser may say that is not the game's fault: the software WebGL's notes.
-HARMLESS = ("GPU stall due to ReadPixels", "Automatic fallback to software WebGL")
+# What the browser says that the page cannot help: the notes of the software
+# WebGL this machine draws with, and the deprecation of the ScriptProcessorNode
+# that SDL's web audio plays through (the only way it has).
+HARMLESS = ("GPU stall due to ReadPixels", "Automatic fallback to software WebGL",
+            "The ScriptProcessorNode is deprecated.")
 
 
 def run_cases(folder):
@@ -545,12 +552,13 @@ def run_cases(folder):
                     "%s: %s" % line for line in browser.console[-30:]), flush=True)
                 failures += 1
                 break
-        errors = [t for level, t in browser.console if level == "error" and not any(h in t for h in HARMLESS)]
-        if errors:
+        said = [t for level, t in browser.console
+                if level in ("error", "warning") and not any(h in t for h in HARMLESS)]
+        if said:
             failures += 1
-            print("FAIL  no error reaches the console:\n  " + "\n  ".join(errors))
+            print("FAIL  no error or warning reaches the console:\n  " + "\n  ".join(said))
         else:
-            print("ok    no error reaches the console")
+            print("ok    no error or warning reaches the console")
     finally:
         browser.close()
         site.stop()

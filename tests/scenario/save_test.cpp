@@ -24,7 +24,7 @@ std::string runGame(const fs::path& dataDir, int frames) {
 }  // namespace
 
 TEST(SaveScenario, NewSaveIsWrittenAndKeptOnTheNextRun) {
-  fs::path dir = fs::temp_directory_path() / "kz-scenario-save";
+  fs::path dir = scenario::tempDir("kz-scenario-save");
   fs::remove_all(dir);
   std::string first = runGame(dir, 10);
   EXPECT_NE(first.find("New data created!"), std::string::npos) << first;

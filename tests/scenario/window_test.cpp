@@ -33,7 +33,7 @@ int runInWindow(const std::string& args, std::string& log) {
 // pictures, decoded while the window opened, are all there.
 TEST(WindowScenario, OpensAWindowAndRuns) {
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
-  fs::path dir = fs::temp_directory_path() / "kz-scenario-window";
+  fs::path dir = scenario::tempDir("kz-scenario-window");
   fs::remove_all(dir);
   std::string log;
   int status = runInWindow("--frames 30 --data-dir '" + dir.string() + "' --dump '" + (dir / "dump.json").string() + "'",

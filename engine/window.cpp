@@ -96,6 +96,7 @@ Window::~Window() {
 bool Window::open(const std::string& title, const WindowSettings& settings, int contentWidth, int contentHeight) {
   windowedWidth_ = settings.width;
   windowedHeight_ = settings.height;
+  windowedX_ = windowedY_ = SDL_WINDOWPOS_CENTERED;  // where a window that starts full screen comes back
   fitToDisplay(windowedWidth_, windowedHeight_, contentWidth, contentHeight);
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -142,13 +143,34 @@ void Window::drawingSize(int& width, int& height) const {
 void Window::toggleFullscreen() {
   if (!window_) return;
   bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-  if (!full) SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+  if (!full) {
+    SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+    SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+    coverDisplay();
+  }
   if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
     log(std::string("ERROR: full screen could not be toggled: ") + SDL_GetError());
-    return;
+    full = true;  // back to the window it was
   }
-  // Back in a window, it gets the size it had (not every window manager restores it).
-  if (full) SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
+  // Back in a window, it gets the size and place it had (not every window
+  // manager restores them, and without one nobody does).
+  if (full) {
+    SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
+    SDL_SetWindowPosition(window_, windowedX_, windowedY_);
+  }
+}
+
+// Without a window manager (a kiosk, a bare X session) nobody makes a window
+// that goes full screen cover the display, yet SDL takes it to be the
+// display's size from then on: the picture would be drawn for a screen the
+// window is not, shifted and cut, and clicks would miss. So the window is made
+// to cover the display first; a window manager then takes it from there.
+void Window::coverDisplay() {
+  SDL_Rect bounds;
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0) return;
+  SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+  SDL_SetWindowSize(window_, bounds.w, bounds.h);
 }
 
 WindowSettings Window::settings() const {

@@ -53,12 +53,14 @@ class Window {
   void measureRefresh();
 
  private:
+  void coverDisplay();
   SDL_Window* window_ = nullptr;
   SDL_Renderer* sdl_ = nullptr;
   std::unique_ptr<SdlRenderer> renderer_;
   bool vsync_ = false;
   double framePeriodMs_ = 1000.0 / 60;
   int windowedWidth_ = 0, windowedHeight_ = 0;
+  int windowedX_ = 0, windowedY_ = 0;
 };
 
 }  // namespace engine

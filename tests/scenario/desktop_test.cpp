@@ -1,6 +1,7 @@
 // The desktop window on a virtual X display: its size and full-screen state
 // come back from the last run, a broken settings file gives the default
-// window, and no sound device or no font only costs a log line.
+// window, no sound device or no font only costs a log line, and full screen
+// without a window manager fills the screen and takes clicks where it draws.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <fstream>
 
 #include <nlohmann/json.hpp>
+#include "engine/runtime.h"
 #include "scenario/scenario.h"
 #include "temp_dir.h"
 
@@ -82,5 +84,108 @@ TEST_F(DesktopRun, NoSoundDeviceAndNoFontAreLoggedAndTheGameGoesOn) {
   EXPECT_NE(log.find("ERROR: font could not be loaded"), std::string::npos) << log;
   EXPECT_NE(log.find("Database saved!"), std::string::npos) << log;
 }
+
+#ifdef KZ_XPROBE
+// A binary PPM's pixels, 3 bytes each, row by row.
+struct Screen {
+  int width = 0, height = 0;
+  std::string pixels;
+  // Whether every pixel of column x has one colour.
+  bool plainColumn(int x) const {
+    for (int y = 1; y < height; ++y)
+      if (pixels.compare(size_t(3 * (y * width + x)), 3, pixels, size_t(3 * x), 3) != 0) return false;
+    return true;
+  }
+};
+
+Screen readPpm(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::string magic;
+  int top = 0;
+  Screen s;
+  in >> magic >> s.width >> s.height >> top;
+  in.get();
+  s.pixels.assign(std::istreambuf_iterator<char>(in), {});
+  if (magic != "P6" || s.pixels.size() != size_t(3 * s.width * s.height)) return {};
+  return s;
+}
+
+// The game in a 600 × 1000 window on a 1280 × 1024 display where no window
+// manager runs, as in a kiosk or a bare X session, handled by the X probe.
+class BareDisplay : public DesktopRun {
+ protected:
+  // Where the window stands, centred on the screen.
+  static constexpr const char* kWindowed = " wait-box 340 12 600 1000 ";
+
+  // Runs the game until `steps` (shell lines; `$probe` runs the probe,
+  // `logged TEXT` waits for the game to log that, `fail WHY` gives up) are
+  // done, then ends it as a signal would; returns its log.
+  std::string play(const std::string& steps) {
+    remember(R"({"width": 600, "height": 1000, "fullscreen": false})");
+    std::ofstream(dir / "run.sh") << "probe='" << KZ_XPROBE << "'\n"
+                                  << "fail() { echo \"$1\" > '" << (dir / "failed.txt").string()
+                                  << "'; kill -TERM $game; wait $game; exit 1; }\n"
+                                  << "logged() { for i in $(seq 600); do grep -qF \"$1\" '" << (dir / "log.txt").string()
+                                  << "' && return; sleep 0.1; done; fail \"never logged: $1\"; }\n"
+                                  << "'" << KZ_GAME_BINARY << "' --frames 36000 --data-dir '" << (dir / "data").string()
+                                  << "' --dump '" << (dir / "dump.json").string() << "' > '"
+                                  << (dir / "log.txt").string() << "' 2>&1 &\ngame=$!\n"
+                                  << "$probe" << kWindowed << "60 || fail 'no window'\n"
+                                  << "$probe wait-drawn 60 || fail 'nothing drawn'\n"
+                                  << steps << "kill -TERM $game\nwait $game\n";
+    const std::string cmd = "ASAN_OPTIONS=\"${ASAN_OPTIONS}:detect_leaks=0\" SDL_AUDIODRIVER=dummy xvfb-run -a -s "
+                            "'-screen 0 1280x1024x24' sh '" + (dir / "run.sh").string() + "' 2> '" + (dir / "run.err").string() + "'";
+    const int status = std::system(cmd.c_str());
+    const std::string log = scenario::readText(dir / "log.txt");
+    EXPECT_EQ(status, 0) << scenario::readText(dir / "failed.txt") << scenario::readText(dir / "run.err") << log;
+    return log;
+  }
+};
+
+// F11 makes the window cover the screen; the 1080 × 1920 content is drawn
+// 1024 high and 576 wide, centred between two plain bars, and a click on the
+// screen lands where the picture shows PLAY. F11 again gives the window back
+// where it was.
+TEST_F(BareDisplay, FullScreenFillsTheScreenAndTakesClicksWhereItDraws) {
+  const std::string log = play("$probe key F11\n"
+                               "$probe wait-box 0 0 1280 1024 20 || fail 'F11 left the window as it was'\n"
+                               "sleep 1\n"
+                               "$probe shot '" + (dir / "full.ppm").string() + "'\n"
+                               "$probe click 640 512\n"  // the content's (540, 960)
+                               "sleep 1\n"
+                               "$probe key F11\n"
+                               "$probe" + kWindowed + "20 || fail 'F11 did not give the window back'\n");
+  const Screen full = readPpm(dir / "full.ppm");
+  ASSERT_EQ(full.width, 1280);
+  ASSERT_EQ(full.height, 1024);
+  for (int x : {0, 340, 939, 1279}) EXPECT_TRUE(full.plainColumn(x)) << "column " << x << " is no plain bar";
+  EXPECT_EQ(full.pixels.substr(0, 3), full.pixels.substr(3 * 1279, 3)) << "the two bars differ";
+  for (int x : {356, 640, 924}) EXPECT_FALSE(full.plainColumn(x)) << "column " << x << " shows no picture";
+  EXPECT_TRUE(scenario::object(scenario::readJson(dir / "dump.json"), "playButton").is_null())
+      << "the click missed PLAY\n" << log;
+  EXPECT_EQ(remembered()["fullscreen"], false);
+}
+
+// A notch of the wheel toward the player over the characters' cards moves
+// them a notch's 120 units up, as a drag of that length would.
+TEST_F(BareDisplay, TheWheelScrollsTheListUnderThePointer) {
+  // A player with a name, so that PLAY opens the hub.
+  ASSERT_EQ(std::system(("'" + std::string(KZ_GAME_BINARY) + "' --headless --frames 3 --data-dir '" +
+                         (dir / "data").string() + "' > /dev/null 2>&1").c_str()),
+            0);
+  nlohmann::json save = scenario::readJson(dir / "data" / "database.txt");
+  save["data"]["playerName"] = "Deniz";
+  std::ofstream(dir / "data" / "database.txt") << save.dump();
+  // The content is drawn 0.52 to the unit from 18.75 pixels into the window.
+  const std::string log = play("$probe click 640 512\n"  // PLAY, at the content's (540, 960)
+                               "logged 'STAGE: mainmenu -> panel'\nsleep 1\n"
+                               "$probe click 551 309\nsleep 2\n"  // the characters, at (370, 570)
+                               "$probe wheel 640 533 down\nsleep 1\n");  // over the cards, at (540, 1000)
+  const auto dump = scenario::readJson(dir / "dump.json");
+  const auto card = scenario::object(dump, "characterCard5");  // the second row's middle, in view throughout
+  ASSERT_TRUE(card.is_object()) << "the characters did not open\n" << log;
+  EXPECT_NEAR(card["y"].get<double>(), 931.2 - engine::kWheelNotch, 1) << "the card's place, less a notch";
+}
+#endif
 
 }  // namespace

@@ -295,6 +295,21 @@ def title_is_drawn(b, site):
     assert abs(pixels[0] - pixels[1]) <= 1, "the canvas is %d pixels wide on a screen of %d" % tuple(pixels)
 
 
+def manifest_installs_with_a_maskable_icon(b, site):
+    manifest = b.send("Page.getAppManifest")
+    assert not manifest["errors"], manifest["errors"]
+    icons = json.loads(manifest["data"])["icons"]
+    assert {"any", "maskable"} <= {icon["purpose"] for icon in icons}, icons
+    # A phone cuts a maskable icon to its own shape: it must be opaque to its very corners.
+    for icon in icons:
+        corner = b.eval("(async () => { const i = new Image(); i.src = %s; await i.decode();"
+                        " const c = new OffscreenCanvas(i.width, i.height).getContext('2d'); c.drawImage(i, 0, 0);"
+                        " return [i.width + 'x' + i.height, c.getImageData(0, 0, 1, 1).data[3]]; })()"
+                        % json.dumps(icon["src"]))
+        assert corner[0] == icon["sizes"], (icon, corner)
+        assert (corner[1] == 255) == (icon["purpose"] == "maskable"), (icon, corner)
+
+
 def touch_on_play_opens_the_hub(b, site):
     b.tap_named("playButton")
     b.wait_for("the hub", lambda s: s.get("stage") == "panel" and named(s, "characterName"))
@@ -515,6 +530,7 @@ CASES = [
     ("a load failure shows a readable message", load_failure_is_told),
     ("the title screen is drawn", title_is_drawn),
     ("a first visit fetches each file once", each_file_is_fetched_once),
+    ("the manifest installs the app, with an icon a phone may cut to its shape", manifest_installs_with_a_maskable_icon),
     ("a save too big is moved aside unread, and the game starts", too_big_a_save_is_moved_aside_and_the_game_starts),
     ("a touch on PLAY opens the hub", touch_on_play_opens_the_hub),
     ("a typed name is saved and still there after a reload", typed_name_is_saved_and_survives_a_reload),

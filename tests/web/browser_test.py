@@ -177,6 +177,13 @@ class Browser:
         points = [] if kind == "touchEnd" else [{"x": px, "y": py, "id": finger}]
         self.send("Input.dispatchTouchEvent", type=kind, touchPoints=points)
 
+    def fingers(self, kind, fingers):
+        """Several fingers at once, {id: (x, y)} in content points. Chromium's own touch input
+        presses the fingers a touchStart names that are not down yet, moves those a touchMove
+        names, and lifts those a touchEnd names (all of them when it names none)."""
+        points = [dict(zip(("x", "y"), self.page_point(x, y)), id=finger) for finger, (x, y) in fingers.items()]
+        self.send("Input.dispatchTouchEvent", type=kind, touchPoints=points)
+
     def tap(self, x, y):
         self.touch("touchStart", x, y)
         self.touch("touchEnd", x, y)
@@ -374,6 +381,27 @@ def reload_keeps_what_was_played_since_the_last_save(b, site):
     assert state["data"]["controller"] == "touch", "the reload lost the change of controller"
 
 
+def lifting_one_of_two_fingers_leaves_the_other_steering(b, site):
+    """Two fingers in the walking band, one on each half: the player stands. Whichever is
+    lifted first, the one still down walks the player its way, as the page's events say."""
+    start_a_fight(b)
+    b.eval("window.kzLifts = []; document.getElementById('canvas').addEventListener('touchend', e => kzLifts.push("
+           "[[...e.changedTouches].map(t => t.identifier), [...e.touches].map(t => t.identifier)]), true)")
+    band = {1: (200, 1500), 2: (880, 1500)}
+    for lifted, stays, way in ((1, 2, +1), (2, 1, -1)):
+        b.fingers("touchStart", band)
+        b.pump(0.3)
+        standing = b.dump()["player"]["x"]
+        b.pump(0.5)
+        assert abs(b.dump()["player"]["x"] - standing) < 30, "the player walked with a finger on each half"
+        b.fingers("touchEnd", {lifted: band[lifted]})
+        b.wait_for("the finger still down steering", lambda s: way * (s["player"]["x"] - standing) > 100, 10)
+        b.fingers("touchEnd", {})
+        assert b.eval("kzLifts.splice(0)") == [[[lifted], [stays]], [[stays], []]], "the page saw other lifts"
+    b.tap_named("pauseButton")
+    b.wait_for("the paused fight", lambda s: s.get("stage") == "panel")
+
+
 def second_tab_plays_without_saving_and_says_why(b, site):
     """Another document of the site (a frame, as a second tab is) reads the
     save, says it does not save it, and leaves it to the first."""
@@ -537,6 +565,8 @@ CASES = [
     ("a hidden page pauses a fight and saves", hidden_page_pauses_the_fight_and_saves),
     ("a device-motion reading moves the player under the tilt controller", tilt_moves_the_player),
     ("a reload keeps what was played since the last save", reload_keeps_what_was_played_since_the_last_save),
+    ("lifting one of two fingers leaves the other steering, either way round",
+     lifting_one_of_two_fingers_leaves_the_other_steering),
     ("a second tab plays the save without saving, and says why", second_tab_plays_without_saving_and_says_why),
     ("with the network off a reload still starts the game", starts_offline_after_one_visit),
     ("a new version fetches only what changed, and plays on the next visit", new_version_fetches_only_what_changed),

@@ -402,6 +402,26 @@ def lifting_one_of_two_fingers_leaves_the_other_steering(b, site):
     b.wait_for("the paused fight", lambda s: s.get("stage") == "panel")
 
 
+def a_fight_is_heard(b, site):
+    """After the player's gestures the fight's effects play, and what SDL hands the browser's
+    audio output is not silence: an analyser listens beside the speakers."""
+    b.eval("(() => { const a = Module.SDL2.audio, c = Module.SDL2.audioContext;"
+           " window.kzHeard = {peak: 0, state: c.state}; const ear = c.createAnalyser(); ear.fftSize = 2048;"
+           " a.scriptProcessorNode.connect(ear); const wave = new Float32Array(ear.fftSize);"
+           " window.kzListen = setInterval(() => { ear.getFloatTimeDomainData(wave);"
+           " for (const v of wave) kzHeard.peak = Math.max(kzHeard.peak, Math.abs(v)); }, 20); })()")
+    played = lambda s: sum(t["played"] for t in s["sounds"]["tallies"].values())
+    before = played(b.dump())
+    b.tap_named("continueButton")
+    b.wait_for("the fight's effects", lambda s: s.get("stage") == "fight" and played(s) > before + 1, 20)
+    b.pump(0.5)
+    heard = b.eval("clearInterval(kzListen), kzHeard")
+    assert heard["state"] == "running", heard
+    assert heard["peak"] > 0.01, "the browser's audio output stayed silent: %r" % heard
+    b.tap_named("pauseButton")
+    b.wait_for("the paused fight", lambda s: s.get("stage") == "panel")
+
+
 def second_tab_plays_without_saving_and_says_why(b, site):
     """Another document of the site (a frame, as a second tab is) reads the
     save, says it does not save it, and leaves it to the first."""
@@ -567,6 +587,7 @@ CASES = [
     ("a reload keeps what was played since the last save", reload_keeps_what_was_played_since_the_last_save),
     ("lifting one of two fingers leaves the other steering, either way round",
      lifting_one_of_two_fingers_leaves_the_other_steering),
+    ("a fight's effects play, and the browser's audio output is not silent", a_fight_is_heard),
     ("a second tab plays the save without saving, and says why", second_tab_plays_without_saving_and_says_why),
     ("with the network off a reload still starts the game", starts_offline_after_one_visit),
     ("a new version fetches only what changed, and plays on the next visit", new_version_fetches_only_what_changed),

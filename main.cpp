@@ -30,11 +30,12 @@ int main(int argc, char** argv) {
   hooks.name = "Korvel Zamra";
   hooks.version = KZ_VERSION;
   hooks.dirName = "korvel-zamra";
+  hooks.saveFile = "database.txt";
   hooks.installedAssetDir = KZ_INSTALL_ASSET_DIR;
   hooks.assetDirVariable = "KORVEL_ZAMRA_ASSETS";
   hooks.start = [](const engine::AppOptions& options) {
     std::string dataDir = engine::dataDirOrDefault(options.dataDir, hooks.dirName).string();
-    game = std::make_unique<kz::Game>(kz::GameSettings{dataDir, KZ_AD_SDK_KEY, KZ_WEB_ADDRESS, options.headless});
+    game = std::make_unique<kz::Game>(kz::GameSettings{dataDir, KZ_AD_SDK_KEY, KZ_WEB_ADDRESS, options.headlessGame});
     game->startGame();
   };
   hooks.dumpState = [] { return game ? game->dumpState() : nlohmann::json::object(); };

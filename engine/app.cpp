@@ -44,9 +44,10 @@ std::filesystem::path chooseAssetRoot(const AppOptions& o, const GameHooks& hook
 
 // Without --seed every start draws its own sequence, so that players do not
 // all open the same prizes; the log names it, so that a run can be repeated.
-// A bench keeps seed 0: its scene is the same in every run.
+// A bench keeps seed 0: its scene is the same in every run; a replay takes
+// the recorded one.
 void chooseSeed(AppOptions& o) {
-  if (o.seeded || !o.benchScene.empty()) return;
+  if (o.seeded || !o.benchScene.empty() || !o.replayFile.empty()) return;
   std::random_device device;
   o.seed = (uint64_t(device()) << 32 | device()) ^ uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
   o.seed &= uint64_t(std::numeric_limits<long long>::max());  // what --seed takes back

@@ -23,6 +23,9 @@ struct GameHooks {
   std::string installedAssetDir;
   // The environment variable that may name the asset directory (empty: none).
   std::string assetDirVariable;
+  // The file in the data directory that holds the player's save: a recording
+  // carries it as the run found it (empty: nothing is carried).
+  std::string saveFile;
   // Builds the game into the runtime's stage. Called once, before the first frame.
   std::function<void(const AppOptions&)> start;
   // Game state for the dump (merged with the list of visible named objects).

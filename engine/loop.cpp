@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -18,6 +20,8 @@
 #include "engine/inspect.h"
 #include "engine/log.h"
 #include "engine/prefetch.h"
+#include "engine/recording.h"
+#include "engine/replay.h"
 #include "engine/runtime.h"
 #include "engine/script.h"
 #include "engine/sdl_renderer.h"
@@ -54,9 +58,12 @@ class App {
   // it frame by frame on the page's animation frames.
   void runInBrowser();
 #endif
-  // What comes before the game: the script, the sound (and on a page its
-  // canvas), a bench. -1 when the game may start, else the exit status.
+  // What comes before the game: the script or the replay, the sound (and
+  // on a page its canvas), a bench. -1 when the game may start, else the
+  // exit status.
   int prepare();
+  // Lets go of the game and of what the run made for itself.
+  void stop();
 
  private:
   // The game's state and the named objects on screen, as the dump writes them.
@@ -78,9 +85,17 @@ class App {
   // Clears one of the two ways of being out of sight (minimised, in the
   // background); the game resumes once, when neither holds any more.
   void comeBack(bool& outOfSight);
+  // What the window or the system tells the app (the script's app words),
+  // noted in a recording once it is handled.
   void appEvent(const std::string& word);
   void waitForNextFrame();
+  int readScript();
+  int readReplay();
+  bool startRecording();
+  // A frame's step, where the script or the recording sets it, before the clock moves.
+  void takeStep(long long frame);
   void runScript(long long frame, bool inputPhase);
+  void scriptTouch(const ScriptCommand& c);
   void mouseTouch(TouchPhase phase, double x, double y);
   void mouseWheel(const SDL_MouseWheelEvent& e);
   void tapAt(double x, double y);
@@ -102,6 +117,12 @@ class App {
   double nextFrameAt_ = 0;  // ms on the performance counter
   std::vector<ScriptCommand> script_;
   size_t next_ = 0;
+  std::map<int, std::pair<double, double>> touchStarts_;  // where each script touch id last began
+  bool replaying_ = false;
+  std::filesystem::path ownDataDir_;  // a replay's own directory, removed as it ends
+  bool virtualClock_ = false;
+  double stepMs_ = kFrameMs;  // the virtual clock's step
+  Recording recording_;
   bool mouseDown_ = false;
   double downX_ = 0, downY_ = 0;
   double pointerX_ = 0, pointerY_ = 0;  // where the mouse last was, in content coordinates
@@ -160,6 +181,7 @@ void App::keyEvent(const SDL_Keysym& key, bool down) {
 void App::pollWindowEvents() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
+    if (replaying_ && e.type != SDL_QUIT) continue;  // a replay plays the recorded input alone
     switch (e.type) {
       case SDL_QUIT: quit_ = true; break;
       case SDL_MOUSEBUTTONDOWN:
@@ -191,8 +213,8 @@ void App::pollWindowEvents() {
       case SDL_WINDOWEVENT: windowEvent(e.window); break;
       // The system says both that it will send the app away and that it has.
       case SDL_APP_WILLENTERBACKGROUND:
-      case SDL_APP_DIDENTERBACKGROUND: enterBackground(); break;
-      case SDL_APP_DIDENTERFOREGROUND: enterForeground(); break;
+      case SDL_APP_DIDENTERBACKGROUND: appEvent("background"); break;
+      case SDL_APP_DIDENTERFOREGROUND: appEvent("foreground"); break;
       case SDL_APP_TERMINATING: quit_ = true; break;
       case SDL_AUDIODEVICEREMOVED:
         if (!e.adevice.iscapture) rt_.audio().deviceLost();
@@ -208,14 +230,14 @@ void App::windowEvent(const SDL_WindowEvent& e) {
   switch (e.event) {
     case SDL_WINDOWEVENT_MINIMIZED:
     case SDL_WINDOWEVENT_HIDDEN:
-      if (followsVisibility) minimized_ = true;
+      if (followsVisibility) appEvent("hidden");
       break;
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_MAXIMIZED:
     case SDL_WINDOWEVENT_SHOWN:
-      if (followsVisibility) comeBack(minimized_);
+      if (followsVisibility) appEvent("shown");
       break;
-    case SDL_WINDOWEVENT_FOCUS_LOST: loseFocus(); break;
+    case SDL_WINDOWEVENT_FOCUS_LOST: appEvent("focuslost"); break;
     case SDL_WINDOWEVENT_DISPLAY_CHANGED: window_.measureRefresh(); break;
     default: break;
   }
@@ -250,6 +272,26 @@ void App::appEvent(const std::string& word) {
   if (word == "focuslost") loseFocus();
   if (word == "background") enterBackground();
   if (word == "foreground") enterForeground();
+  if (word == "hidden") minimized_ = true;
+  if (word == "shown") comeBack(minimized_);
+  noteApp(word.c_str());
+}
+
+void App::takeStep(long long frame) {
+  for (size_t i = next_; i < script_.size() && script_[i].frame == frame; ++i)
+    if (script_[i].kind == ScriptCommand::Kind::step) stepMs_ = script_[i].value;
+}
+
+void App::scriptTouch(const ScriptCommand& c) {
+  static const std::map<std::string, TouchPhase> phases{{"began", TouchPhase::began},
+                                                        {"moved", TouchPhase::moved},
+                                                        {"ended", TouchPhase::ended},
+                                                        {"cancelled", TouchPhase::cancelled}};
+  TouchPhase p = phases.at(c.word);
+  auto& began = touchStarts_[c.touchId];
+  if (p == TouchPhase::began) began = {c.x, c.y};
+  const auto [xStart, yStart] = c.startGiven ? std::pair{c.xStart, c.yStart} : began;
+  rt_.dispatchTouch({p, c.touchId, c.x, c.y, xStart, yStart});
 }
 
 void App::runScript(long long frame, bool inputPhase) {
@@ -269,19 +311,7 @@ void App::runScript(long long frame, bool inputPhase) {
         tapAt((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
         break;
       }
-      case ScriptCommand::Kind::touch: {
-        static const std::map<std::string, TouchPhase> phases{{"began", TouchPhase::began},
-                                                              {"moved", TouchPhase::moved},
-                                                              {"ended", TouchPhase::ended},
-                                                              {"cancelled", TouchPhase::cancelled}};
-        TouchPhase p = phases.at(c.word);
-        if (p == TouchPhase::began) {
-          downX_ = c.x;
-          downY_ = c.y;
-        }
-        rt_.dispatchTouch({p, c.touchId, c.x, c.y, downX_, downY_});
-        break;
-      }
+      case ScriptCommand::Kind::touch: scriptTouch(c); break;
       case ScriptCommand::Kind::wheel: rt_.dispatchWheel({c.x, c.y, c.across, c.value}); break;
       case ScriptCommand::Kind::tilt: rt_.system().tiltSample(c.value); break;
       case ScriptCommand::Kind::text:
@@ -295,6 +325,9 @@ void App::runScript(long long frame, bool inputPhase) {
           rt_.dispatchKey(c.word, false);
         }
         break;
+      case ScriptCommand::Kind::keyDown:
+      case ScriptCommand::Kind::keyUp: rt_.dispatchKey(c.word, c.kind == ScriptCommand::Kind::keyDown); break;
+      case ScriptCommand::Kind::step: break;  // taken before the clock moves
       case ScriptCommand::Kind::app: appEvent(c.word); break;
       case ScriptCommand::Kind::screenshot: noteWritten(saveScreenshot(c.word)); break;
       case ScriptCommand::Kind::dump: noteWritten(writeDump(c.word, dump())); break;
@@ -307,6 +340,8 @@ void App::runScript(long long frame, bool inputPhase) {
 nlohmann::json App::dump() const { return dumpWith(hooks_.dumpState ? hooks_.dumpState() : nlohmann::json::object()); }
 
 void App::finish() {
+  recording_.finish();
+  if (replaying_) log("Replayed " + o_.replayFile + " to frame " + std::to_string(frame_));
   if (window_.isOpen()) saveWindowSettings(dataDir(), window_.settings());
   if (!o_.screenshotFile.empty()) noteWritten(saveScreenshot(o_.screenshotFile));
   rt_.system().fireExit();
@@ -335,23 +370,67 @@ void App::waitForNextFrame() {
   if (nextFrameAt_ > now) SDL_Delay(Uint32(nextFrameAt_ - now));
 }
 
-int App::prepare() {
-  if (!o_.scriptFile.empty()) {
-    std::ifstream in(o_.scriptFile);
-    std::error_code ec;
-    if (!in || std::filesystem::is_directory(o_.scriptFile, ec)) {
-      std::fprintf(stderr, "%s: cannot read (not a file)\n", o_.scriptFile.c_str());
-      return 2;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    auto parsed = parseScript(text.str());
-    if (!parsed.ok()) {
-      std::fprintf(stderr, "%s: %s\n", o_.scriptFile.c_str(), parsed.error.c_str());
-      return 2;
-    }
-    script_ = std::move(parsed.commands);
+int App::readScript() {
+  std::ifstream in(o_.scriptFile);
+  std::error_code ec;
+  if (!in || std::filesystem::is_directory(o_.scriptFile, ec)) {
+    std::fprintf(stderr, "%s: cannot read (not a file)\n", o_.scriptFile.c_str());
+    return 2;
   }
+  std::stringstream text;
+  text << in.rdbuf();
+  auto parsed = parseScript(text.str());
+  if (!parsed.ok()) {
+    std::fprintf(stderr, "%s: %s\n", o_.scriptFile.c_str(), parsed.error.c_str());
+    return 2;
+  }
+  script_ = std::move(parsed.commands);
+  return -1;
+}
+
+// The recorded run's own save, seed and way of playing, in a directory of
+// its own (a fresh one, or an empty --data-dir): never the player's save.
+int App::readReplay() {
+  const std::string& file = o_.replayFile;
+  auto refuse = [&](const std::string& why) {
+    log("ERROR: replay " + file + ": " + why);
+    return 2;
+  };
+  ReplayRead read = engine::readReplay(file);
+  if (!read.ok()) return refuse(read.error);
+  Replay& r = read.replay;
+  if (r.frames < 1) return refuse("it holds no frames");
+  if (r.start.version != hooks_.version) {
+    const std::string made = "made by version " + r.start.version + ", this is version " + hooks_.version;
+    if (!o_.anyVersion) return refuse(made + "; not played (--any-version plays it anyway)");
+    log("WARNING: replay " + file + " was " + made + ": it may not play as it was played");
+  }
+  if (o_.dataDir.empty()) {
+    std::string dir = (std::filesystem::temp_directory_path() / (hooks_.dirName + "-replay-XXXXXX")).string();
+    if (!mkdtemp(dir.data())) return refuse("no directory of its own could be made in " + dir);
+    ownDataDir_ = o_.dataDir = dir;
+  }
+  if (auto error = prepareReplayDir(o_.dataDir, hooks_.saveFile, r.start); !error.empty()) return refuse(error);
+  o_.seed = r.start.seed;
+  o_.seeded = true;
+  rt_.seed(o_.seed);
+  o_.headlessGame = r.start.headless;
+  o_.frames = o_.frames < 0 ? r.frames : std::min(o_.frames, r.frames);
+  script_ = std::move(r.commands);
+  replaying_ = true;
+  log("Replaying " + file + ": " + std::to_string(o_.frames) + " frames, seed " + std::to_string(o_.seed));
+  return -1;
+}
+
+bool App::startRecording() {
+  RunStart start{hooks_.version, o_.seed, o_.headlessGame, std::nullopt};
+  if (!hooks_.saveFile.empty()) start.save = saveAsFound(dataDir() / hooks_.saveFile);
+  return recording_.open(o_.recordFile, start);
+}
+
+int App::prepare() {
+  if (int status = !o_.replayFile.empty() ? readReplay() : !o_.scriptFile.empty() ? readScript() : -1; status >= 0)
+    return status;
   const bool bench = !o_.benchScene.empty();
 #ifdef __EMSCRIPTEN__
   // The save comes from the browser's storage while the canvas opens.
@@ -359,8 +438,10 @@ int App::prepare() {
 #endif
   const bool benchOnScreen = bench && (kOnPage || o_.benchInWindow);
   headless_ = o_.headless || (bench && !benchOnScreen);
-  if (headless_ || bench) rt_.useVirtualClock(true);  // a bench plays the same frames on any machine
-  if (headless_) rt_.system().setHasAccelerometer(true);  // scripts may send tilt samples
+  // A replay's frames take their recorded steps, whatever the display's pace.
+  virtualClock_ = headless_ || replaying_;
+  if (virtualClock_ || bench) rt_.useVirtualClock(true);  // a bench plays the same frames on any machine
+  if (o_.headlessGame) rt_.system().setHasAccelerometer(true);  // scripts may send tilt samples
   // A page's canvas opens now, as does a bench's window; a desktop game's
   // window opens while the game's first pictures decode (startGame).
   if (!headless_ && (kOnPage || benchOnScreen) && !openWindow()) return 1;
@@ -379,11 +460,13 @@ int App::prepare() {
 }
 
 bool App::startGame() {
+  // The save is taken as the run finds it, before the game reads (and may mend) it.
+  if (!o_.recordFile.empty() && !startRecording()) return false;
   if (hooks_.start) hooks_.start(o_);
   // The window takes a while to open: the first frame's pictures are
   // decoded meanwhile. A page's canvas is open already.
   if (!headless_ && !kOnPage && !openWindowDecodingAhead()) {
-    if (hooks_.stop) hooks_.stop();
+    stop();
     return false;
   }
   nextFrameAt_ = performanceMs();
@@ -392,8 +475,12 @@ bool App::startGame() {
 
 bool App::frame() {
   ++frame_;
-  if (headless_) rt_.advanceClock(kFrameMs);
+  if (virtualClock_) {
+    takeStep(frame_);
+    rt_.advanceClock(stepMs_);
+  }
   rt_.startFrame();
+  recording_.startFrame(frame_, rt_.frameMs());
   if (!headless_) pollWindowEvents();
 #ifdef __EMSCRIPTEN__
   browser::followMotion(rt_.system(), rt_.now());
@@ -420,6 +507,7 @@ bool App::frame() {
     log("Ending on signal " + std::to_string(int(endSignal)));
     quit_ = true;
   }
+  recording_.endFrame();
   return !quit_ && (o_.frames < 0 || frame_ < o_.frames);
 }
 
@@ -443,10 +531,16 @@ int App::run() {
   while (frame())
     if (!headless_) waitForNextFrame();
   finish();
-  if (hooks_.stop) hooks_.stop();
+  stop();
   if (!outputLost_) return 0;
   log("ERROR: a screenshot or dump asked for was not written; exit status 1");
   return 1;
+}
+
+void App::stop() {
+  if (hooks_.stop) hooks_.stop();
+  std::error_code ec;
+  if (!ownDataDir_.empty()) std::filesystem::remove_all(ownDataDir_, ec);
 }
 
 #ifdef __EMSCRIPTEN__
@@ -455,10 +549,10 @@ void App::runInBrowser() {
                    [this] { return mouseDown_; },
                    [this](bool hidden) {
                      if (hidden) {
-                       loseFocus();
-                       enterBackground();
+                       appEvent("focuslost");
+                       appEvent("background");
                      } else {
-                       enterForeground();
+                       appEvent("foreground");
                      }
                      rt_.audio().setPaused(hidden);
                    },

@@ -46,6 +46,12 @@ OptionParse parseOptions(const std::vector<std::string>& args) {
       o.benchInWindow = true;
     } else if (a == "--autopilot") {
       o.autopilot = true;
+    } else if (a == "--any-version") {
+      o.anyVersion = true;
+    } else if (a == "--record") {
+      if (!value(o.recordFile)) return r;
+    } else if (a == "--replay") {
+      if (!value(o.replayFile)) return r;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--version") {
@@ -90,8 +96,15 @@ OptionParse parseOptions(const std::vector<std::string>& args) {
       return r;
     }
   }
+  o.headlessGame = o.headless;
   if (!o.soundWavFile.empty() && ((!o.headless && o.benchScene.empty()) || o.benchInWindow))
     r.error = "--sound-wav needs --headless or a headless --bench";
+  // A replay plays the recorded input alone, from the recorded save and seed.
+  if (!o.replayFile.empty() && (!o.scriptFile.empty() || o.autopilot || o.seeded || !o.recordFile.empty()))
+    r.error = "--replay plays the recorded input alone: it takes no --script, --autopilot, --seed or --record";
+  if (!o.benchScene.empty() && (!o.replayFile.empty() || !o.recordFile.empty()))
+    r.error = "a --bench is neither recorded nor replayed";
+  if (o.anyVersion && o.replayFile.empty()) r.error = "--any-version goes with --replay";
   return r;
 }
 
@@ -108,6 +121,10 @@ std::string usageText(const std::string& program) {
          "  --dump FILE         JSON of the game's state and the named objects on screen, at exit\n"
          "  --sound-wav FILE    headless: what the mixer plays, in step with the clock, as WAV at exit\n"
          "  --autopilot         the game plays itself\n"
+         "  --record FILE       write the run down as it plays (its save, seed and every input), to replay it\n"
+         "  --replay FILE       play a recording again, from its own save in a fresh directory (or an empty\n"
+         "                      --data-dir), with its frames' steps; headless or in a window\n"
+         "  --any-version       with --replay: play a recording made by another version (with a warning)\n"
          "  --bench SCENE       benchmark: startup, or a heavy scene (wave, spells); prints JSON lines\n"
          "  --size WxH          the benchmark's drawing size in pixels (default: a phone's 1080x1920)\n"
          "  --window            the benchmark scene is drawn in a window, at its size, instead of headless\n"

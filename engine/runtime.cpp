@@ -10,6 +10,7 @@
 #include "engine/effects.h"
 #include "engine/log.h"
 #include "engine/measure.h"
+#include "engine/recording.h"
 #include "engine/services.h"
 
 namespace engine {
@@ -82,11 +83,17 @@ double Random::signedUnit() { return uniform() * 2 - 1; }
 // ---------------------------------------------------------------- Runtime
 
 Runtime::Runtime(uint64_t seed)
-    : stage_(std::make_shared<Group>()), rules_(seed), looks_(seed * 7919 + 17), startTicks_(SDL_GetTicks64()),
+    : stage_(std::make_shared<Group>()), startTicks_(SDL_GetTicks64()),
       audio_(std::make_unique<Audio>()), effects_(std::make_unique<Effects>()), ads_(std::make_unique<Ads>()), system_(std::make_unique<System>()),
       previous_(current) {
   stage_->isRoot = true;
   current = this;
+  this->seed(seed);
+}
+
+void Runtime::seed(uint64_t seed) {
+  rules_.seed(seed);
+  looks_.seed(seed * 7919 + 17);
 }
 
 Runtime::~Runtime() {
@@ -113,10 +120,13 @@ bool hasRuntime() { return current != nullptr; }
 
 double Runtime::clockMs() const { return virtualClock_ ? virtualNow_ : double(SDL_GetTicks64() - startTicks_); }
 
-double Runtime::now() const { return clockMs() - unplayedMs_; }
+// Within a frame the clock stands at the frame's start, whatever the wall
+// clock does meanwhile: everything a frame does happens at one time, so a
+// run given the same steps happens again exactly.
+double Runtime::now() const { return (virtualClock_ ? virtualNow_ : frameStartedAt_) - unplayedMs_; }
 
 void Runtime::useVirtualClock(bool on) {
-  if (on && !virtualClock_) virtualNow_ = clockMs();
+  if (on && !virtualClock_) virtualNow_ = frameStartedAt_;  // 0 before the first frame
   virtualClock_ = on;
   advancedMs_ = 0;  // the first frame is as long as the clock is advanced
   frameStartedAt_ = clockMs();
@@ -347,6 +357,7 @@ bool Runtime::deliverTouch(const std::shared_ptr<DisplayObject>& target, const T
 }
 
 bool Runtime::dispatchTouch(const TouchEvent& event) {
+  noteTouch(event);
   const bool taken = deliverToObjects(event);
   if (!taken || event.phase != TouchPhase::began) touchScreen(event);
   // A touch that ends this near where it began (content units) is also a tap.
@@ -375,6 +386,7 @@ bool Runtime::deliverToObjects(const TouchEvent& event) {
 }
 
 bool Runtime::dispatchWheel(const WheelEvent& event) {
+  noteWheel(event);
   std::vector<std::shared_ptr<DisplayObject>> under;
   collectUnder(stage_, event.x, event.y, [](const DisplayObject& o) { return bool(o.onTouch); }, under);
   if (under.empty() || !under.front()->dragsOnWheel) return false;
@@ -447,6 +459,7 @@ void drawOrder(const DisplayObject& object, std::unordered_map<const DisplayObje
 }  // namespace
 
 bool Runtime::dispatchKey(const std::string& key, bool down) {
+  noteKey(key, down);
   std::unordered_map<const DisplayObject*, size_t> drawn;
   drawOrder(*stage_, drawn);
   auto place = [&](const KeyListener& l) {

@@ -76,7 +76,9 @@ class Runtime {
   const std::shared_ptr<Group>& stageRef() { return stage_; }
 
   // The game's clock: milliseconds since start, less what frames longer than
-  // kMaxFrameStepMs have not played. The virtual clock moves only by advanceClock.
+  // kMaxFrameStepMs have not played. The wall clock's stands still within a
+  // frame (it is read by startFrame); the virtual clock moves only by
+  // advanceClock, from 0 when it is used from the start.
   double now() const;
   void useVirtualClock(bool on);
   void advanceClock(double ms);
@@ -86,6 +88,8 @@ class Runtime {
   // This frame's step in ms; the frame listeners get it too.
   double frameMs() const { return frameMs_; }
 
+  // Seeds both generators as a run of that seed starts.
+  void seed(uint64_t seed);
   Random& rules() { return rules_; }  // decides what happens in the game
   Random& looks() { return looks_; }  // effects only: changing them never changes a fight
 

@@ -59,8 +59,87 @@ std::string restAfter(const std::string& line, int n) {
 // a refused line never fills the terminal.
 std::string quotedWord(const std::string& word) {
   constexpr size_t kShown = 40;
-  if (word.size() <= kShown) return "'" + word + "'";
-  return "'" + word.substr(0, utf8FitBytes(word, kShown)) + "...' (" + std::to_string(word.size()) + " bytes)";
+  std::string quoted(1, '\'');
+  if (word.size() <= kShown) return quoted.append(word).append(1, '\'');
+  return quoted.append(word, 0, utf8FitBytes(word, kShown)).append("...' (" + std::to_string(word.size()) + " bytes)");
+}
+
+const char* const kFacts[] = {"version", "seed", "mode", "save", "frames"};
+
+bool isFact(const std::string& word) { return std::find(std::begin(kFacts), std::end(kFacts), word) != std::end(kFacts); }
+
+// A frame-0 line of a recording: one fact about the run, one word.
+std::string parseFact(const std::vector<std::string>& w, ScriptFact& fact) {
+  if (w.size() != 3) return w[1] + " expects one word";
+  fact.name = w[1];
+  fact.value = w[2];
+  return "";
+}
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// "%XX" is the byte XX; a '%' not followed by two hex digits is itself.
+std::string decodeWord(const std::string& word) {
+  std::string out;
+  out.reserve(word.size());
+  for (size_t i = 0; i < word.size(); ++i) {
+    int high = i + 2 < word.size() && word[i] == '%' ? hexDigit(word[i + 1]) : -1;
+    int low = high >= 0 ? hexDigit(word[i + 2]) : -1;
+    if (low < 0) {
+      out += word[i];
+      continue;
+    }
+    out += char(high * 16 + low);
+    i += 2;
+  }
+  return out;
+}
+
+std::string encodeWord(const std::string& word) {
+  static const char* const kHex = "0123456789ABCDEF";
+  const size_t first = word.find_first_not_of(" \t"), last = word.find_last_not_of(" \t");
+  std::string out;
+  for (size_t i = 0; i < word.size(); ++i) {
+    const auto c = static_cast<unsigned char>(word[i]);
+    const bool blankAtEnd = (c == ' ' || c == '\t') && (first == std::string::npos || i < first || i > last);
+    if (c < 0x20 || c == 0x7f || c == '#' || c == '%' || blankAtEnd) {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    } else {
+      out += char(c);
+    }
+  }
+  return out;
+}
+
+std::string number(double v) {
+  char buf[64];
+  return std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+}
+
+const char* verbOf(ScriptCommand::Kind kind) {
+  switch (kind) {
+    case ScriptCommand::Kind::tapAt:
+    case ScriptCommand::Kind::tapNamed: return "tap";
+    case ScriptCommand::Kind::touch: return "touch";
+    case ScriptCommand::Kind::wheel: return "wheel";
+    case ScriptCommand::Kind::tilt: return "tilt";
+    case ScriptCommand::Kind::text: return "text";
+    case ScriptCommand::Kind::key:
+    case ScriptCommand::Kind::keyDown:
+    case ScriptCommand::Kind::keyUp: return "key";
+    case ScriptCommand::Kind::app: return "app";
+    case ScriptCommand::Kind::step: return "step";
+    case ScriptCommand::Kind::screenshot: return "screenshot";
+    case ScriptCommand::Kind::dump: return "dump";
+  }
+  return "?";
 }
 
 // Parses one non-empty line; returns an error message or "".
@@ -85,9 +164,11 @@ std::string parseLine(const std::string& line, ScriptCommand& cmd) {
   }
   if (verb == "touch") {
     static const std::vector<std::string> phases{"began", "moved", "ended", "cancelled"};
-    if (argc != 4 || std::find(phases.begin(), phases.end(), w[2]) == phases.end() || !toInt(w[3], cmd.touchId) ||
-        !toNumber(w[4], cmd.x) || !toNumber(w[5], cmd.y))
-      return "touch expects began|moved|ended|cancelled ID X Y";
+    cmd.startGiven = argc == 6;
+    if ((argc != 4 && argc != 6) || std::find(phases.begin(), phases.end(), w[2]) == phases.end() ||
+        !toInt(w[3], cmd.touchId) || !toNumber(w[4], cmd.x) || !toNumber(w[5], cmd.y) ||
+        (cmd.startGiven && (!toNumber(w[6], cmd.xStart) || !toNumber(w[7], cmd.yStart))))
+      return "touch expects began|moved|ended|cancelled ID X Y [XSTART YSTART]";
     cmd.kind = ScriptCommand::Kind::touch;
     cmd.word = w[2];
     return "";
@@ -106,21 +187,34 @@ std::string parseLine(const std::string& line, ScriptCommand& cmd) {
   }
   if (verb == "text") {
     cmd.kind = ScriptCommand::Kind::text;
-    cmd.word = restAfter(line, 2);
+    cmd.word = decodeWord(restAfter(line, 2));
     if (cmd.word.empty()) return "text expects a string";
     return "";
   }
   if (verb == "key") {
+    if (argc >= 2 && (w[2] == "down" || w[2] == "up")) {
+      // One edge of any key, as a window sends it; the name may hold blanks ("left shift").
+      cmd.kind = w[2] == "down" ? ScriptCommand::Kind::keyDown : ScriptCommand::Kind::keyUp;
+      cmd.word = decodeWord(restAfter(line, 3));
+      return cmd.word.empty() ? "key " + w[2] + " expects a key's name" : "";
+    }
     if (argc != 1 || (w[2] != "return" && w[2] != "backspace" && w[2] != "escape"))
-      return "key expects return, backspace or escape";
+      return "key expects return, backspace, escape, or down|up NAME";
     cmd.kind = ScriptCommand::Kind::key;
     cmd.word = w[2];
     return "";
   }
+  if (verb == "step") {
+    if (argc != 1 || !toNumber(w[2], cmd.value) || cmd.value < 0) return "step expects the frame's length in ms (0 or more)";
+    cmd.kind = ScriptCommand::Kind::step;
+    return "";
+  }
   if (verb == "app") {
     // What the window or the system would tell the app: focus lost, sent to the background and back.
-    if (argc != 1 || (w[2] != "focuslost" && w[2] != "background" && w[2] != "foreground"))
-      return "app expects focuslost, background or foreground";
+    // A window also says it is hidden (minimised) and shown again.
+    static const std::vector<std::string> events{"focuslost", "background", "foreground", "hidden", "shown"};
+    if (argc != 1 || std::find(events.begin(), events.end(), w[2]) == events.end())
+      return "app expects focuslost, background, foreground, hidden or shown";
     cmd.kind = ScriptCommand::Kind::app;
     cmd.word = w[2];
     return "";
@@ -136,6 +230,49 @@ std::string parseLine(const std::string& line, ScriptCommand& cmd) {
 
 }  // namespace
 
+std::string scriptLine(const ScriptCommand& c) {
+  std::string line = std::to_string(c.frame);
+  auto add = [&line](std::string_view word) {
+    line += ' ';
+    line += word;
+  };
+  add(verbOf(c.kind));
+  switch (c.kind) {
+    case ScriptCommand::Kind::tapAt:
+      add(number(c.x));
+      add(number(c.y));
+      break;
+    case ScriptCommand::Kind::touch:
+      add(c.word);
+      add(std::to_string(c.touchId));
+      add(number(c.x));
+      add(number(c.y));
+      if (c.startGiven) {
+        add(number(c.xStart));
+        add(number(c.yStart));
+      }
+      break;
+    case ScriptCommand::Kind::wheel:
+      add(number(c.x));
+      add(number(c.y));
+      add(number(c.value));
+      add(number(c.across));
+      break;
+    case ScriptCommand::Kind::tilt:
+    case ScriptCommand::Kind::step: add(number(c.value)); break;
+    case ScriptCommand::Kind::text: add(encodeWord(c.word)); break;
+    case ScriptCommand::Kind::keyDown:
+    case ScriptCommand::Kind::keyUp:
+      add(c.kind == ScriptCommand::Kind::keyDown ? "down" : "up");
+      add(encodeWord(c.word));
+      break;
+    default: add(c.word);
+  }
+  return line;
+}
+
+std::string scriptFactLine(const std::string& name, const std::string& value) { return "0 " + name + " " + value; }
+
 ScriptParse parseScript(const std::string& text) {
   ScriptParse out;
   std::istringstream in(text);
@@ -148,7 +285,19 @@ ScriptParse parseScript(const std::string& text) {
     if (words(line).empty()) continue;
     ScriptCommand cmd;
     cmd.line = number;
-    if (auto err = parseLine(line, cmd); !err.empty()) {
+    auto err = std::string();
+    if (auto w = words(line); w[0] == "0" && w.size() > 1 && isFact(w[1])) {
+      ScriptFact fact;
+      fact.line = number;
+      err = parseFact(w, fact);
+      if (err.empty()) {
+        out.facts.push_back(std::move(fact));
+        continue;
+      }
+    } else {
+      err = parseLine(line, cmd);
+    }
+    if (!err.empty()) {
       out.commands.clear();
       out.error = "line " + std::to_string(number) + ": " + err;
       return out;

@@ -23,6 +23,7 @@
 #include "engine/arrivals.h"
 #include "engine/effects.h"
 #include "engine/log.h"
+#include "engine/recording.h"
 #include "engine/runtime.h"
 
 #ifndef __EMSCRIPTEN__
@@ -387,6 +388,7 @@ bool System::openURL(const std::string& url) {
 }
 
 void System::tiltSample(double gx) {
+  noteTilt(gx);
   auto listeners = tilt_;
   for (auto& fn : listeners) fn(gx);
 }

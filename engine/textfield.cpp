@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/recording.h"
 #include "engine/runtime.h"
 #ifdef __EMSCRIPTEN__
 #include "engine/browser.h"
@@ -125,6 +126,7 @@ void TextField::send(TextFieldEvent::Phase phase, const std::string& oldText, co
 }
 
 void TextField::type(const std::string& typed) {
+  noteTyped(typed);
   std::string characters = validLetters(typed);
   if (characters.empty()) return;
   std::string old = text_;
@@ -133,6 +135,7 @@ void TextField::type(const std::string& typed) {
 }
 
 void TextField::backspace() {
+  noteFieldKey("backspace");
   if (text_.empty()) return;
   std::string old = text_;
   size_t end = text_.size() - 1;
@@ -141,7 +144,10 @@ void TextField::backspace() {
   send(TextFieldEvent::Phase::editing, old, "");
 }
 
-void TextField::submit() { send(TextFieldEvent::Phase::submitted, text_, ""); }
+void TextField::submit() {
+  noteFieldKey("return");
+  send(TextFieldEvent::Phase::submitted, text_, "");
+}
 
 void TextField::draw(Renderer& renderer, const DrawState& state) const {
   bool blinkOn = focused() && std::fmod(runtime().now(), 1000.0) < 600;

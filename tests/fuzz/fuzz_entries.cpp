@@ -1,7 +1,6 @@
 #include "fuzz_entries.h"
 
 #include <algorithm>
-#include <charconv>
 #include <fstream>
 
 #include "engine/runtime.h"
@@ -30,48 +29,10 @@ const Catalogues& catalogues() {
   return names;
 }
 
-std::string number(double v) {
-  char buf[64];
-  auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
-  return std::string(buf, end);
-}
-
-const char* verbOf(ScriptCommand::Kind kind) {
-  switch (kind) {
-    case ScriptCommand::Kind::tapAt:
-    case ScriptCommand::Kind::tapNamed: return "tap";
-    case ScriptCommand::Kind::touch: return "touch";
-    case ScriptCommand::Kind::wheel: return "wheel";
-    case ScriptCommand::Kind::tilt: return "tilt";
-    case ScriptCommand::Kind::text: return "text";
-    case ScriptCommand::Kind::key: return "key";
-    case ScriptCommand::Kind::app: return "app";
-    case ScriptCommand::Kind::screenshot: return "screenshot";
-    case ScriptCommand::Kind::dump: return "dump";
-  }
-  return "?";
-}
-
-// The script line that gives `c`.
-std::string lineOf(const ScriptCommand& c) {
-  std::string args;
-  switch (c.kind) {
-    case ScriptCommand::Kind::tapAt: args = number(c.x) + " " + number(c.y); break;
-    case ScriptCommand::Kind::touch:
-      args = c.word + " " + std::to_string(c.touchId) + " " + number(c.x) + " " + number(c.y);
-      break;
-    case ScriptCommand::Kind::wheel:
-      args = number(c.x) + " " + number(c.y) + " " + number(c.value) + " " + number(c.across);
-      break;
-    case ScriptCommand::Kind::tilt: args = number(c.value); break;
-    default: args = c.word;
-  }
-  return std::to_string(c.frame) + " " + verbOf(c.kind) + " " + args;
-}
-
 bool sameCommand(const ScriptCommand& a, const ScriptCommand& b) {
   return a.frame == b.frame && a.kind == b.kind && a.x == b.x && a.y == b.y && a.touchId == b.touchId &&
-         a.word == b.word && a.value == b.value && a.across == b.across;
+         a.startGiven == b.startGiven && a.xStart == b.xStart && a.yStart == b.yStart && a.word == b.word &&
+         a.value == b.value && a.across == b.across;
 }
 
 }  // namespace
@@ -109,13 +70,18 @@ std::string checkScript(std::string_view text) {
     return "commands are not in frame order, file order within a frame";
 
   std::string written;
+  for (const auto& f : parsed.facts) written += engine::scriptFactLine(f.name, f.value) + "\n";
   for (const auto& c : cmds) {
-    if (c.frame < 1 || c.line < 1) return "a command has frame or line below 1: " + lineOf(c);
-    written += lineOf(c) + "\n";
+    if (c.frame < 1 || c.line < 1) return "a command has frame or line below 1: " + engine::scriptLine(c);
+    written += engine::scriptLine(c) + "\n";
   }
   engine::ScriptParse again = engine::parseScript(written);
   if (!again.ok()) return "the script written out again is refused: " + again.error + "\n" + written;
-  if (!std::equal(cmds.begin(), cmds.end(), again.commands.begin(), again.commands.end(), sameCommand))
+  auto sameFact = [](const engine::ScriptFact& a, const engine::ScriptFact& b) {
+    return a.name == b.name && a.value == b.value;
+  };
+  if (!std::equal(cmds.begin(), cmds.end(), again.commands.begin(), again.commands.end(), sameCommand) ||
+      !std::equal(parsed.facts.begin(), parsed.facts.end(), again.facts.begin(), again.facts.end(), sameFact))
     return "the script written out again parses differently:\n" + written;
   return checkTypedText(cmds);
 }

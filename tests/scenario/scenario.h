@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -47,6 +48,31 @@ inline nlohmann::json play(const fs::path& dir, const std::string& script, int f
                     (dir / "log.txt").string() + "' 2>&1";
   EXPECT_EQ(std::system(cmd.c_str()), 0) << "see " << (dir / "log.txt");
   return readJson(dir / "dump.json");
+}
+
+// A player gone wild: something random every second or so (a tap, a drag
+// that may be cancelled, a tilt sample, an Escape) from frame 30 to `frames`.
+inline std::string randomInput(std::mt19937& random, long long frames) {
+  std::ostringstream script;
+  std::uniform_real_distribution<double> x(0, 1080), y(0, 1920), tilt(-1, 1), unit(0, 1);
+  for (long long f = 30; f < frames; f += 30 + random() % 60) {
+    double pick = unit(random);
+    if (pick < 0.5) {
+      script << f << " tap " << x(random) << " " << y(random) << "\n";
+    } else if (pick < 0.75) {
+      double x0 = x(random), y0 = y(random), x1 = x(random), y1 = y(random);
+      script << f << " touch began 9 " << x0 << " " << y0 << "\n";
+      for (int i = 1; i <= 4; ++i)
+        script << f + i << " touch moved 9 " << x0 + (x1 - x0) * i / 4 << " " << y0 + (y1 - y0) * i / 4 << "\n";
+      script << f + 5 << " touch " << (unit(random) < 0.9 ? "ended" : "cancelled") << " 9 " << x1 << " " << y1
+             << "\n";
+    } else if (pick < 0.95) {
+      script << f << " tilt " << tilt(random) << "\n";
+    } else {
+      script << f << " key escape\n";
+    }
+  }
+  return script.str();
 }
 
 // The front-most shown object of that name in a dump, or null.

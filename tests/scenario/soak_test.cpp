@@ -37,28 +37,11 @@ const std::set<std::string> kStages{"mainmenu",  "panel",     "paneltoprofile", 
 
 constexpr long long kDumpEvery = 1000;
 
-// One round's input: something random every second or so, and a dump of the
-// state every kDumpEvery frames.
+// One round's input: something random every second or so (scenario.h),
+// and a dump of the state every kDumpEvery frames.
 std::string chaos(std::mt19937& random, long long frames, const fs::path& dumps) {
   std::ostringstream script;
-  std::uniform_real_distribution<double> x(0, 1080), y(0, 1920), tilt(-1, 1), unit(0, 1);
-  for (long long f = 30; f < frames; f += 30 + random() % 60) {
-    double pick = unit(random);
-    if (pick < 0.5) {
-      script << f << " tap " << x(random) << " " << y(random) << "\n";
-    } else if (pick < 0.75) {
-      double x0 = x(random), y0 = y(random), x1 = x(random), y1 = y(random);
-      script << f << " touch began 9 " << x0 << " " << y0 << "\n";
-      for (int i = 1; i <= 4; ++i)
-        script << f + i << " touch moved 9 " << x0 + (x1 - x0) * i / 4 << " " << y0 + (y1 - y0) * i / 4 << "\n";
-      script << f + 5 << " touch " << (unit(random) < 0.9 ? "ended" : "cancelled") << " 9 " << x1 << " " << y1
-             << "\n";
-    } else if (pick < 0.95) {
-      script << f << " tilt " << tilt(random) << "\n";
-    } else {
-      script << f << " key escape\n";
-    }
-  }
+  script << scenario::randomInput(random, frames);
   for (long long f = kDumpEvery; f <= frames; f += kDumpEvery) script << f << " dump " << (dumps / (std::to_string(f) + ".json")).string() << "\n";
   return script.str();
 }

@@ -64,6 +64,38 @@ TEST_F(Replay, AnAutopilotRunUnderRandomInputPlaysAgainToTheSameEnd) {
   EXPECT_EQ(scenario::readText(dir / "player" / "database.txt"), playerSave) << "the player's save is left alone";
 }
 
+#ifdef KZ_XPROBE
+// A real window on a display of its own, its frames as long as they come:
+// the autopilot plays while a hand clicks, presses keys, turns the wheel and
+// takes the focus away and back. Played again headless it ends the same.
+TEST_F(Replay, AWindowRunPlaysAgainHeadless) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  const std::string probe = std::string("'") + KZ_XPROBE + "'";
+  std::ofstream(dir / "hand.sh") << game() << " --autopilot --seed 4 --frames 900 --data-dir " << in("player")
+                                 << " --record " << in("window.replay") << " --dump " << in("window.json") << " > "
+                                 << in("window.log") << " 2>&1 &\n"
+                                 << "G=$!\n" << probe << " wait-drawn 20\n"
+                                 << "for i in 1 2; do sleep 2; " << probe << " click $((300*i)) 600; " << probe
+                                 << " key Left; " << probe << " focus out; sleep 0.3; " << probe << " focus in; "
+                                 << probe << " key Escape; " << probe << " wheel 500 800 up; done\n"
+                                 << "wait $G\n";
+  const std::string x = "ASAN_OPTIONS=\"${ASAN_OPTIONS}:detect_leaks=0\" SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x1024x24' sh " + in("hand.sh");
+  ASSERT_EQ(std::system(x.c_str()), 0);
+  const std::string recording = scenario::readText(dir / "window.replay");
+  EXPECT_NE(recording.find("app focuslost"), std::string::npos) << "the focus was lost";
+  EXPECT_NE(recording.find(" key down left"), std::string::npos) << "a key reached the game";
+
+  ASSERT_EQ(run("--replay " + in("window.replay") + " --data-dir " + in("again") + " --dump " + in("replayed.json"),
+                dir / "replayed.log"),
+            0);
+  const auto recorded = runOf(scenario::readJson(dir / "window.json"));
+  const auto replayed = scenario::readJson(dir / "replayed.json");
+  ASSERT_TRUE(recorded.is_object()) << dir / "window.log";
+  for (const auto& [member, value] : recorded.items()) EXPECT_EQ(value, replayed[member]) << member;
+  EXPECT_EQ(scenario::readText(dir / "again" / "database.txt"), scenario::readText(dir / "player" / "database.txt"));
+}
+#endif
+
 struct Refusal {
   const char* name;
   std::string recording;

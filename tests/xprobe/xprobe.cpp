@@ -7,6 +7,7 @@
 //   kz_xprobe key KEYSYM                 pressed and let go (F11, Return, ...)
 //   kz_xprobe click X Y                  the left button at a point of the screen
 //   kz_xprobe wheel X Y up|down          one notch of the wheel at a point of the screen
+//   kz_xprobe focus in|out               the window is given the keyboard's focus, or it is taken away
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -169,6 +170,9 @@ int main(int argc, char** argv) {
     status = key(d, w, argv[2]);
   } else if (command == "click" && argc == 4) {
     status = button(d, w, std::atoi(argv[2]), std::atoi(argv[3]), Button1);
+  } else if (command == "focus" && argc == 3) {
+    XSetInputFocus(d, std::strcmp(argv[2], "in") == 0 ? w : None, RevertToNone, CurrentTime);
+    status = 0;
   } else if (command == "wheel" && argc == 5) {
     status = button(d, w, std::atoi(argv[2]), std::atoi(argv[3]), std::strcmp(argv[4], "up") == 0 ? Button4 : Button5);
   }

@@ -96,6 +96,24 @@ TEST_F(Replay, AWindowRunPlaysAgainHeadless) {
 }
 #endif
 
+// A window run kept as it was recorded (Xvfb, the autopilot, clicks, keys,
+// the wheel and five focus losses from outside, 2400 frames of the real
+// clock) with the dump it ended with, less its pictures. A change to the
+// game's rules makes it end elsewhere; when that is meant, its new end is
+//   build/korvel-zamra --headless --replay tests/scenario/replays/window_run.replay --dump F
+// with "pictures" taken out, and the commit says why it moved.
+TEST_F(Replay, TheKeptWindowRunStillEndsWhereItDid) {
+  const fs::path kept = KZ_REPLAYS;
+  ASSERT_EQ(run("--replay '" + (kept / "window_run.replay").string() + "' --dump " + in("replayed.json"),
+                dir / "replayed.log"),
+            0)
+      << dir / "replayed.log";
+  const auto stored = scenario::readJson(kept / "window_run.dump.json");
+  const auto replayed = scenario::readJson(dir / "replayed.json");
+  ASSERT_TRUE(stored.is_object());
+  for (const auto& [member, value] : stored.items()) EXPECT_EQ(value, replayed[member]) << member;
+}
+
 struct Refusal {
   const char* name;
   std::string recording;

@@ -96,9 +96,11 @@ TEST_F(Replay, AWindowRunPlaysAgainHeadless) {
 }
 #endif
 
-// A window run kept as it was recorded (Xvfb, the autopilot, clicks, keys,
-// the wheel and five focus losses from outside, 2400 frames of the real
-// clock) with the dump it ended with, less its pictures. A change to the
+// A window run kept as it was recorded, 6600 frames of the real clock under
+// Xvfb: a box bought in the market and its roll tapped, then the autopilot
+// fighting, revived once by the advert and dying the next time, while clicks,
+// keys, the wheel and five focus losses came from outside; with the dump it
+// ended with, less its pictures. A change to the
 // game's rules makes it end elsewhere; when that is meant, its new end is
 //   build/korvel-zamra --headless --replay tests/scenario/replays/window_run.replay --dump F
 // with "pictures" taken out, and the commit says why it moved.

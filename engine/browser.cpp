@@ -333,6 +333,10 @@ void noteGesture() {
   if (gameStarted && events().gesture) events().gesture();
 }
 
+void noteTurnedAway() {
+  if (gameStarted && events().focusLost) events().focusLost();
+}
+
 void listen(PageEvents e) {
   events() = std::move(e);
   emscripten_set_touchstart_callback("#canvas", nullptr, EM_TRUE, onTouch);
@@ -428,6 +432,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* kz_browser_text_edit(const char* val
 
 extern "C" EMSCRIPTEN_KEEPALIVE void kz_browser_gesture() {
   engine::browser::noteGesture();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void kz_browser_turned_away() {
+  engine::browser::noteTurnedAway();
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void kz_browser_text_submit() {

@@ -49,6 +49,9 @@ struct PageEvents {
   // A gesture of the player's (a touch ending, a mouse press, a key), inside
   // the browser's event: only there may sound start.
   std::function<void()> gesture;
+  // The page covers the game while it stays shown (a phone held sideways):
+  // the game loses its focus, as a window does.
+  std::function<void()> focusLost;
 };
 // Listens to the page; touches and visibility reach the game once it has
 // started (tellGameStarted). Touches are handled as they happen, inside the
@@ -57,6 +60,8 @@ struct PageEvents {
 void listen(PageEvents events);
 // The page saw a gesture: the game hears of it now, or as it starts.
 void noteGesture();
+// The page covered the game (a phone turned sideways).
+void noteTurnedAway();
 
 // The on-screen keyboard: a hidden text input holding the focused field's
 // text. Typing, backspace and return on it reach the field as the desktop's keys do.

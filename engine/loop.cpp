@@ -557,7 +557,8 @@ void App::runInBrowser() {
                      rt_.audio().setPaused(hidden);
                    },
                    [this] { return dump(); },
-                   [this] { rt_.audio().open(false); }});
+                   [this] { rt_.audio().open(false); },
+                   [this] { loseFocus(); }});
   browser::runFrames([this, started = false]() mutable {
     if (!started) {
       if (!browser::storageReady()) return true;  // the game starts with the stored save, never without it

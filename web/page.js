@@ -53,6 +53,17 @@
     setTimeout(function () { notice.style.display = 'none'; }, 6000);
   }
 
+  // Held sideways, a phone shows the notice (index.html's style decides when)
+  // in the game's language, and a fight pauses as when the page is hidden.
+  var TURN = {en: 'Turn your phone upright to play', tr: 'Oynamak için telefonunuzu dik tutun'};
+  var sideways = window.matchMedia('(orientation: landscape) and (pointer: coarse) and (max-height: 600px)');
+  function followTurn() {
+    var language = (window.kzDump().data || {}).curLang || navigator.language.slice(0, 2);
+    document.getElementById('turn').textContent = TURN[language] || TURN.en;
+    if (sideways.matches && Module.calledRun) Module._kz_browser_turned_away();
+  }
+  sideways.addEventListener('change', followTurn);
+
   // The site's files by their names in the build: each one's hashed address
   // and size (a picture's width and height too). The game's own files come
   // in the order a new player's first minutes need them: the title's first
@@ -213,6 +224,7 @@
     });
   }
 
+  followTurn();
   first.catch(function (e) { fail('a file could not be downloaded (' + e.message + ')'); });
   fetchFile('korvel-zamra.js', true).then(function (program) {
     var script = document.createElement('script');

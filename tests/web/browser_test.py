@@ -422,6 +422,24 @@ def a_fight_is_heard(b, site):
     b.wait_for("the paused fight", lambda s: s.get("stage") == "panel")
 
 
+def a_phone_held_sideways_asks_to_be_turned_and_pauses(b, site):
+    b.tap_named("continueButton")
+    b.wait_for("the fight", lambda s: s.get("stage") == "fight")
+    turn = "(() => { const t = document.getElementById('turn'); return [getComputedStyle(t).display, t.textContent]; })()"
+    assert b.eval(turn)[0] == "none", "the notice shows on a phone held upright"
+    b.send("Emulation.setDeviceMetricsOverride", width=VIEWPORT["height"], height=VIEWPORT["width"],
+           deviceScaleFactor=VIEWPORT["deviceScaleFactor"], mobile=True,
+           screenOrientation={"type": "landscapePrimary", "angle": 90})
+    try:
+        b.wait_for("the paused fight", lambda s: s.get("stage") == "panel")
+        assert b.eval(turn) == ["flex", "Turn your phone upright to play"], b.eval(turn)
+    finally:
+        b.send("Emulation.setDeviceMetricsOverride", screenOrientation={"type": "portraitPrimary", "angle": 0},
+               **VIEWPORT)
+    b.pump(0.3)
+    assert b.eval(turn)[0] == "none", "the notice stays on a phone turned upright"
+
+
 def second_tab_plays_without_saving_and_says_why(b, site):
     """Another document of the site (a frame, as a second tab is) reads the
     save, says it does not save it, and leaves it to the first."""
@@ -588,6 +606,8 @@ CASES = [
     ("lifting one of two fingers leaves the other steering, either way round",
      lifting_one_of_two_fingers_leaves_the_other_steering),
     ("a fight's effects play, and the browser's audio output is not silent", a_fight_is_heard),
+    ("a phone held sideways asks to be turned upright, and a fight pauses meanwhile",
+     a_phone_held_sideways_asks_to_be_turned_and_pauses),
     ("a second tab plays the save without saving, and says why", second_tab_plays_without_saving_and_says_why),
     ("with the network off a reload still starts the game", starts_offline_after_one_visit),
     ("a new version fetches only what changed, and plays on the next visit", new_version_fetches_only_what_changed),

@@ -288,6 +288,10 @@ def load_failure_is_told(b, site):
         b.pump(0.1)
     b.send("Network.setBlockedURLs", urls=[])
     b.console.clear()  # the failed download's own error is the point of this case
+    # The service worker this visit installed is active before the next page
+    # loads: a page that began loading while it installed stays without it.
+    assert b.eval("Promise.race([navigator.serviceWorker.ready.then(() => true),"
+                  " new Promise(done => setTimeout(() => done(false), 30000))])"), "no service worker"
 
 
 def title_is_drawn(b, site):

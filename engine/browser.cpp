@@ -442,6 +442,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE void kz_browser_text_submit() {
   if (auto field = engine::focusedTextField()) field->submit();
 }
 
+// The page's kzRecording(): the recording of a page opened with ?record=1, up to the last frame played.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* kz_recording() {
+  static std::string text;
+  const auto& recording = engine::browser::events().recording;
+  text = recording ? recording() : "";
+  return text.c_str();
+}
+
 // The page's kzDump(): the same JSON as --dump, for tests in the browser.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* kz_dump() {
   static std::string text;

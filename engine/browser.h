@@ -52,6 +52,8 @@ struct PageEvents {
   // The page covers the game while it stays shown (a phone held sideways):
   // the game loses its focus, as a window does.
   std::function<void()> focusLost;
+  // The run's recording so far, for the page's kzRecording() (empty when it is not recorded).
+  std::function<std::string()> recording;
 };
 // Listens to the page; touches and visibility reach the game once it has
 // started (tellGameStarted). Touches are handled as they happen, inside the

@@ -558,7 +558,8 @@ void App::runInBrowser() {
                    },
                    [this] { return dump(); },
                    [this] { rt_.audio().open(false); },
-                   [this] { loseFocus(); }});
+                   [this] { appEvent("focuslost"); },
+                   [this] { return recording_.soFar(); }});
   browser::runFrames([this, started = false]() mutable {
     if (!started) {
       if (!browser::storageReady()) return true;  // the game starts with the stored save, never without it

@@ -1,6 +1,5 @@
 #include "engine/recording.h"
 
-#include <charconv>
 #include <sstream>
 
 #include "engine/base64.h"
@@ -75,12 +74,11 @@ void Recording::startFrame(long long frame, double stepMs) {
   inFrame_ = true;
   if (!isOpen() || stepMs == stepMs_) return;
   stepMs_ = stepMs;
-  char buf[48];
-  char* end = std::to_chars(buf, buf + sizeof buf, frame).ptr;
-  end = std::copy_n(" step ", 6, end);
-  end = std::to_chars(end, buf + sizeof buf, stepMs).ptr;
-  out_.write(buf, end - buf).put('\n');
-  pending_ = true;
+  ScriptCommand step;
+  step.kind = ScriptCommand::Kind::step;
+  step.frame = int(frame);
+  step.value = stepMs;
+  write(scriptLine(step));
 }
 
 void Recording::endFrame() {
@@ -99,6 +97,15 @@ void Recording::note(ScriptCommand command) {
     command.startGiven = began != std::pair{command.xStart, command.yStart};
   }
   write(scriptLine(command));
+}
+
+std::string Recording::soFar() {
+  if (!isOpen()) return "";
+  out_.flush();
+  std::ifstream in(file_, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf() << scriptFactLine("frames", std::to_string(frame_)) << '\n';
+  return std::move(text).str();
 }
 
 void Recording::finish() {

@@ -45,6 +45,9 @@ class Recording {
   void note(ScriptCommand command);
   // Writes the number of frames played and closes the file.
   void finish();
+  // What the file holds so far, ended as finish() would end it there (a
+  // page's run, which never ends, is handed over this way); empty when not open.
+  std::string soFar();
   const std::filesystem::path& file() const { return file_; }
 
  private:

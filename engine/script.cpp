@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <locale>
 #include <sstream>
 
@@ -118,9 +119,17 @@ std::string encodeWord(const std::string& word) {
   return out;
 }
 
+// The shortest text that reads back as the same number.
 std::string number(double v) {
+#if defined(__cpp_lib_to_chars)
   char buf[64];
   return std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+#else
+  // The web build's library: 17 digits always read back the same.
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.17g", v);
+  return buf;
+#endif
 }
 
 const char* verbOf(ScriptCommand::Kind kind) {

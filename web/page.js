@@ -152,6 +152,10 @@
   var args = [];
   var bench = params.get('bench');
   if (bench) args.push('--bench', bench);
+  // ?record=1 records the run for a bug report: kzRecording() gives it, and
+  // the page's button saves it as a file.
+  var record = params.get('record') === '1';
+  if (record) args.push('--record', '/tmp/korvel-zamra.replay');
 
   var wasm = fetchFile('korvel-zamra.wasm', true);
   var first = Promise.all(STREAM.slice(0, FIRST).map(function (name) { return fetchFile(name, true); }));
@@ -197,6 +201,23 @@
   window.addEventListener('unhandledrejection', function (e) {
     if (stillLoading()) fail(String(e.reason));
   });
+
+  window.kzRecording = function () {
+    return Module.calledRun && record ? Module.UTF8ToString(Module._kz_recording()) : '';
+  };
+  if (record) {
+    var save = document.createElement('button');
+    save.textContent = 'Save the recording';
+    save.style.cssText = 'position:fixed;right:4px;bottom:4px;z-index:9;font:12px sans-serif;opacity:0.7';
+    save.addEventListener('click', function () {
+      var link = document.createElement('a');
+      link.href = URL.createObjectURL(new Blob([window.kzRecording()], {type: 'text/plain'}));
+      link.download = 'korvel-zamra.replay';
+      link.click();
+      setTimeout(function () { URL.revokeObjectURL(link.href); }, 1000);
+    });
+    document.body.appendChild(save);
+  }
 
   // The same JSON as the desktop's --dump.
   window.kzDump = function () {

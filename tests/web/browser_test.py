@@ -385,6 +385,34 @@ def reload_keeps_what_was_played_since_the_last_save(b, site):
     assert state["data"]["controller"] == "touch", "the reload lost the change of controller"
 
 
+def a_recorded_run_replays_natively_to_where_the_page_stood(b, site):
+    """A page opened with ?record=1 records what the finger does; the native game plays the
+    recording headless, from the save the page started with, to where the page stood."""
+    b.navigate(site.url + "?record=1")
+    b.wait_for("the title", lambda s: s.get("stage") == "mainmenu", 60)
+    start_a_fight(b)
+    b.fingers("touchStart", {1: (200, 1500)})
+    b.pump(0.6)
+    b.fingers("touchEnd", {})
+    b.tap_named("pauseButton")
+    b.wait_for("the paused fight", lambda s: s.get("stage") == "panel")
+    recording, page = b.eval("[kzRecording(), kzDump()]")  # one turn of the page: no frame between them
+    assert "0 save " in recording and " touch began " in recording, recording[:300]
+    with tempfile.TemporaryDirectory() as scratch:
+        with open(os.path.join(scratch, "page.replay"), "w") as f:
+            f.write(recording)
+        game = os.path.abspath(os.path.join(site.folder, "..", "..", "korvel-zamra"))
+        subprocess.run([game, "--headless", "--replay", "page.replay", "--data-dir", "again", "--dump", "end.json"],
+                       cwd=scratch, check=True, capture_output=True, timeout=120)
+        with open(os.path.join(scratch, "end.json")) as f:
+            native = json.load(f)
+    for member in ("stage", "level", "wave", "data", "player", "boss", "enemies", "enemiesLeft"):
+        assert native.get(member) == page.get(member), "%s: the page had %r, the replay %r" % (
+            member, page.get(member), native.get(member))
+    b.navigate(site.url)
+    b.wait_for("the title", lambda s: s.get("stage") == "mainmenu", 60)
+
+
 def lifting_one_of_two_fingers_leaves_the_other_steering(b, site):
     """Two fingers in the walking band, one on each half: the player stands. Whichever is
     lifted first, the one still down walks the player its way, as the page's events say."""
@@ -607,6 +635,8 @@ CASES = [
     ("a hidden page pauses a fight and saves", hidden_page_pauses_the_fight_and_saves),
     ("a device-motion reading moves the player under the tilt controller", tilt_moves_the_player),
     ("a reload keeps what was played since the last save", reload_keeps_what_was_played_since_the_last_save),
+    ("a run recorded on the page replays natively to where the page stood",
+     a_recorded_run_replays_natively_to_where_the_page_stood),
     ("lifting one of two fingers leaves the other steering, either way round",
      lifting_one_of_two_fingers_leaves_the_other_steering),
     ("a fight's effects play, and the browser's audio output is not silent", a_fight_is_heard),

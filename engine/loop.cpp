@@ -394,6 +394,8 @@ int App::readReplay() {
   const std::string& file = o_.replayFile;
   auto refuse = [&](const std::string& why) {
     log("ERROR: replay " + file + ": " + why);
+    std::error_code ec;
+    if (!ownDataDir_.empty()) std::filesystem::remove_all(ownDataDir_, ec);
     return 2;
   };
   ReplayRead read = engine::readReplay(file);

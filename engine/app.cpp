@@ -90,7 +90,7 @@ int runApp(int argc, char** argv, const GameHooks& hooks) {
     std::fprintf(stderr, "SDL could not start: %s\n", SDL_GetError());
     return 1;
   }
-  IMG_Init(IMG_INIT_PNG);
+  IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);  // the web's paintings are JPEG, on the desktop too with --asset-dir
   setAssetRoot(chooseAssetRoot(parsed.options, hooks, program));
   const int status = runGame(parsed.options, hooks);
 #ifndef __EMSCRIPTEN__

@@ -80,7 +80,7 @@ std::shared_ptr<const Bitmap> loadBitmap(const std::string& relative) {
   std::shared_ptr<const Bitmap> bitmap;
   PictureSize size;
   auto file = assetPath(relative);
-  if (listedPictureSize(relative, size.width, size.height) || readPngSize(file, size)) {
+  if (listedPictureSize(relative, size.width, size.height) || readPictureSize(file, size)) {
     bitmap = std::make_shared<Bitmap>(file, relative, size.width, size.height);
   } else {
     logOnce("ERROR: image could not be loaded: " + relative);

@@ -134,22 +134,47 @@ std::vector<std::string> decodedPictures() {
   return names;
 }
 
-bool readPngSize(const std::filesystem::path& file, PictureSize& size) {
-  // The signature, then the IHDR chunk: length, type, width, height (big-endian).
-  unsigned char header[24];
-  std::ifstream in(file, std::ios::binary);
-  if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return false;
-  static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (!std::equal(kSignature, kSignature + 8, header) || !std::equal(header + 12, header + 16, "IHDR")) return false;
-  auto word = [&](int at) {
-    return uint32_t(header[at]) << 24 | uint32_t(header[at + 1]) << 16 | uint32_t(header[at + 2]) << 8 |
-           uint32_t(header[at + 3]);
-  };
-  uint32_t w = word(16), h = word(20);
-  constexpr uint32_t kLargest = 1u << 14;  // larger than any picture a phone could hold
-  if (w == 0 || h == 0 || w > kLargest || h > kLargest) return false;
+namespace {
+constexpr uint32_t kLargestSide = 1u << 14;  // larger than any picture a phone could hold
+
+uint32_t bigEndian(const unsigned char* at, int bytes) {
+  uint32_t v = 0;
+  for (int i = 0; i < bytes; ++i) v = v << 8 | at[i];
+  return v;
+}
+
+bool sensible(uint32_t w, uint32_t h, PictureSize& size) {
+  if (w == 0 || h == 0 || w > kLargestSide || h > kLargestSide) return false;
   size = {int(w), int(h)};
   return true;
+}
+
+// A JPEG's segments up to its frame header, which holds the height and the width.
+bool readJpegSize(std::ifstream& in, PictureSize& size) {
+  unsigned char segment[9];
+  while (in.read(reinterpret_cast<char*>(segment), 4) && segment[0] == 0xFF) {
+    const int marker = segment[1];
+    const uint32_t length = bigEndian(segment + 2, 2);
+    if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+      if (!in.read(reinterpret_cast<char*>(segment + 4), 5)) return false;
+      return sensible(bigEndian(segment + 7, 2), bigEndian(segment + 5, 2), size);
+    }
+    if (length < 2 || !in.seekg(std::streamoff(length - 2), std::ios::cur)) return false;
+  }
+  return false;
+}
+}  // namespace
+
+bool readPictureSize(const std::filesystem::path& file, PictureSize& size) {
+  // A PNG's signature, then the IHDR chunk: length, type, width, height (big-endian).
+  unsigned char header[24];
+  std::ifstream in(file, std::ios::binary);
+  if (!in.read(reinterpret_cast<char*>(header), 2)) return false;
+  if (header[0] == 0xFF && header[1] == 0xD8) return readJpegSize(in, size);
+  if (!in.read(reinterpret_cast<char*>(header + 2), sizeof header - 2)) return false;
+  static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (!std::equal(kSignature, kSignature + 8, header) || !std::equal(header + 12, header + 16, "IHDR")) return false;
+  return sensible(bigEndian(header + 16, 4), bigEndian(header + 20, 4), size);
 }
 
 SDL_Surface* checkerboard(int width, int height) {

@@ -81,12 +81,12 @@ struct ShownSize {
 };
 const std::map<std::string, ShownSize>& largestShown();
 
-// The width and height a PNG file's header gives; false when the file is
-// missing or no PNG.
+// The width and height a PNG's or a JPEG's header gives; false when the file
+// is missing or neither.
 struct PictureSize {
   int width = 0, height = 0;
 };
-bool readPngSize(const std::filesystem::path& file, PictureSize& size);
+bool readPictureSize(const std::filesystem::path& file, PictureSize& size);
 
 // A 32-bit RGBA magenta and black checkerboard: loud enough that a missing
 // picture is seen.

@@ -1,8 +1,9 @@
 // The web's copy of the assets: the same names, in smaller forms a browser
 // downloads faster. A large opaque painting (a field, the map, the title's
-// backdrop) becomes a JPEG when that saves a fifth of its size; sharp,
-// transparent interface art stays the lossless PNG it is; the theme becomes
-// Ogg Vorbis. The game on the web tells formats by their contents, not their
+// backdrop) becomes a JPEG when that saves a fifth of its size; the rest of
+// the art, transparent and sharp-edged, becomes a paletted PNG of at most 256
+// colours when that saves a fifth and looks the same; the theme becomes Ogg
+// Vorbis. The game on the web tells formats by their contents, not their
 // names. Each change is printed with what it saved and its mean difference
 // from the original, per channel on a 0 to 255 scale.
 //
@@ -12,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <csetjmp>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +26,7 @@
 #include <vorbis/vorbisenc.h>
 
 #include "art/manifest.h"
+#include "art/web/palette.h"
 
 namespace fs = std::filesystem;
 
@@ -33,6 +36,7 @@ constexpr int kJpegQuality = 88;
 constexpr size_t kPaintingPixels = 512 * 512;  // smaller pictures are interface art, kept lossless
 constexpr double kWorthIt = 0.8;                // a new form must be at most this share of the old
 constexpr float kVorbisQuality = 0.2f;          // about 80 kbit/s for the stereo theme
+constexpr double kPaletteLimit = 1.0;           // the most a palette may change a channel, on average
 
 struct Rgba {
   int width = 0, height = 0;
@@ -189,16 +193,77 @@ bool encodeVorbis(const fs::path& wav, std::vector<uint8_t>& out) {
   return true;
 }
 
-// A painting as a JPEG where that is worth it; else the file as it is.
+// A paletted PNG at libpng's best compression (unfiltered rows suit indices best).
+std::vector<uint8_t> encodePalettedPng(const Rgba& image, const kz::webart::Paletted& paletted) {
+  std::vector<uint8_t> out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return {};
+  }
+  png_set_write_fn(
+      png, &out,
+      [](png_structp p, png_bytep data, size_t length) {
+        auto* bytes = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(p));
+        bytes->insert(bytes->end(), data, data + length);
+      },
+      nullptr);
+  png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8, PNG_COLOR_TYPE_PALETTE,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  std::vector<png_color> colours;
+  std::vector<png_byte> opacities;
+  for (uint32_t c : paletted.colours) {
+    colours.push_back({png_byte(c), png_byte(c >> 8), png_byte(c >> 16)});
+    if (opacities.size() < size_t(paletted.translucent)) opacities.push_back(png_byte(c >> 24));
+  }
+  png_set_PLTE(png, info, colours.data(), int(colours.size()));
+  if (!opacities.empty()) png_set_tRNS(png, info, opacities.data(), int(opacities.size()), nullptr);
+  png_set_compression_level(png, 9);
+  png_set_filter(png, 0, PNG_FILTER_NONE);
+  png_write_info(png, info);
+  for (int y = 0; y < image.height; ++y)
+    png_write_row(png, &paletted.indices[size_t(y) * size_t(image.width)]);
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+// The mean difference per channel between the picture and its palette's, both as drawn over black
+// (the colours premultiplied by their opacity, and the opacity itself).
+double paletteDifference(const Rgba& image, const kz::webart::Paletted& paletted) {
+  double total = 0;
+  for (size_t i = 0; i < paletted.indices.size(); ++i) {
+    const uint8_t* p = &image.pixels[i * 4];
+    const uint32_t c = paletted.colours[paletted.indices[i]];
+    const int a = int(c >> 24);
+    for (int k = 0; k < 3; ++k) total += std::abs(p[k] * p[3] - int(c >> (8 * k) & 0xFF) * a) / 255.0;
+    total += std::abs(int(p[3]) - a);
+  }
+  return total / (double(paletted.indices.size()) * 4);
+}
+
+// A painting as a JPEG, other art as a paletted PNG, where that is worth it; else the file as it is.
 std::vector<uint8_t> webPicture(const fs::path& file, const std::string& name, std::vector<uint8_t> original) {
   Rgba image;
-  if (!decodePng(file, image) || size_t(image.width) * size_t(image.height) < kPaintingPixels || !opaque(image))
-    return original;
-  std::vector<uint8_t> jpeg = encodeJpeg(image);
-  if (double(jpeg.size()) > kWorthIt * double(original.size())) return original;
-  std::printf("%s: PNG %zu KB, JPEG %zu KB, mean difference %.2f\n", name.c_str(), original.size() / 1024,
-              jpeg.size() / 1024, jpegDifference(image, jpeg));
-  return jpeg;
+  if (!decodePng(file, image)) return original;
+  const auto worthIt = [&](const std::vector<uint8_t>& smaller) {
+    return !smaller.empty() && double(smaller.size()) <= kWorthIt * double(original.size());
+  };
+  if (size_t(image.width) * size_t(image.height) >= kPaintingPixels && opaque(image)) {
+    std::vector<uint8_t> jpeg = encodeJpeg(image);
+    if (!worthIt(jpeg)) return original;
+    std::printf("%s: PNG %zu KB, JPEG %zu KB, mean difference %.2f\n", name.c_str(), original.size() / 1024,
+                jpeg.size() / 1024, jpegDifference(image, jpeg));
+    return jpeg;
+  }
+  const kz::webart::Paletted paletted = kz::webart::reduceToPalette(image.pixels);
+  const double difference = paletteDifference(image, paletted);
+  std::vector<uint8_t> png = encodePalettedPng(image, paletted);
+  if (!worthIt(png) || difference > kPaletteLimit) return original;
+  std::printf("%s: PNG %zu KB, %zu colours %zu KB, mean difference %.2f\n", name.c_str(), original.size() / 1024,
+              paletted.colours.size(), png.size() / 1024, difference);
+  return png;
 }
 
 }  // namespace

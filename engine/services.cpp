@@ -217,7 +217,9 @@ void Audio::play(int channel, const std::string& path, std::function<void()> onC
   }
   if (path != path_ || !music_) {
     if (music_) Mix_FreeMusic(static_cast<Mix_Music*>(music_));
-    music_ = Mix_LoadMUS(path.c_str());
+    // Told by its contents, not its name: the web's theme is Ogg under the desktop's name.
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    music_ = file ? Mix_LoadMUS_RW(file, SDL_TRUE) : nullptr;
     path_ = path;
     if (!music_) {
       logOnce("ERROR: music could not be loaded: " + path + " (" + Mix_GetError() + ")");

@@ -90,16 +90,22 @@ def picture_size(data):
 SCREENS = ("title", "hub", "map", "fight")  # the first minutes, in order: each dump lists the pictures drawn so far
 
 
+# The sound effects' bank and its index: small, and heard from the first tap after the title.
+EFFECTS = ("audios/effects.txt", "audios/effects.ogg")
+
+
 def stream_order(assets, order):
     """The game's files in the order a new player's first minutes need them, and where each
-    screen's files end in it: the font and the title's pictures first; then the hub's, the map's
-    and the first fight's pictures, the music, and the rest."""
+    screen's files end in it: the font and the title's pictures first; then the sound effects,
+    the hub's, the map's and the first fight's pictures, the music, and the rest."""
     names = sorted(os.path.relpath(os.path.join(d, f), assets).replace(os.sep, "/")
                    for d, _, fs in os.walk(assets) for f in fs if not f.endswith(".stamp"))
     screens = [json.load(open(os.path.join(order, screen + ".json")))["pictures"] for screen in SCREENS]
     ordered = ["font.ttf"] if "font.ttf" in names else []
     ends = []
-    for shown in screens:
+    for screen, shown in zip(SCREENS, screens):
+        if screen == "hub":
+            ordered += [name for name in EFFECTS if name in names]
         ordered += [name for name in shown if name in names and name not in ordered]
         ends.append(len(ordered))
     ordered += [name for name in names if name.startswith("audios/") and name not in ordered]

@@ -87,10 +87,11 @@
     if (!failed) loadingText.textContent = text;
   }
 
-  // One file of the site. A page the service worker does not yet control (a
-  // first visit) keeps what it fetched in the worker's cache itself, so that
-  // nothing is fetched twice. What the loading screen waits for is counted.
-  function fetchFile(name, counted) {
+  // One file of the site, as a response whose bytes are counted as they come
+  // when the loading screen waits for them. A page the service worker does
+  // not yet control (a first visit) keeps what it fetched in the worker's
+  // cache itself, so that nothing is fetched twice.
+  function fetchResponse(name, counted) {
     var file = FILES[name];
     if (counted) progress.total += file.size;
     return fetch(file.url).then(function (response) {
@@ -99,24 +100,41 @@
         var copy = response.clone();
         if (window.caches) caches.open(KEPT).then(function (c) { return c.put(file.url, copy); }).catch(function () {});
       }
-      if (!counted) return response.arrayBuffer();
-      var reader = response.body.getReader(), parts = [], length = 0;
-      function next() {
-        return reader.read().then(function (chunk) {
-          if (chunk.done) return;
-          parts.push(chunk.value);
-          length += chunk.value.length;
-          progress.done += chunk.value.length;
-          showProgress();
-          return next();
-        });
-      }
-      return next().then(function () {
-        var whole = new Uint8Array(length), at = 0;
-        parts.forEach(function (p) { whole.set(p, at); at += p.length; });
-        return whole.buffer;
-      });
+      if (!counted) return response;
+      var reader = response.body.getReader();
+      return new Response(new ReadableStream({
+        pull: function (out) {
+          return reader.read().then(function (chunk) {
+            if (chunk.done) return out.close();
+            progress.done += chunk.value.length;
+            showProgress();
+            out.enqueue(chunk.value);
+          });
+        },
+      }), {headers: {'Content-Type': response.headers.get('Content-Type') || ''}});
     });
+  }
+
+  function fetchFile(name, counted) {
+    return fetchResponse(name, counted).then(function (response) { return response.arrayBuffer(); });
+  }
+
+  // The code, fetched from the start and compiled while it downloads. The
+  // streaming compiler takes only the type application/wasm, whatever the
+  // server called it; a response straight from the worker's cache lets the
+  // browser keep the compiled code for the next visit.
+  function fetchCode() {
+    var kept = navigator.serviceWorker && navigator.serviceWorker.controller;
+    return fetchResponse('korvel-zamra.wasm', !kept).then(function (response) {
+      if (/^application\/wasm/.test(response.headers.get('Content-Type') || '')) return response;
+      return new Response(response.body, {headers: {'Content-Type': 'application/wasm'}});
+    });
+  }
+
+  function compile(code, imports) {
+    if (WebAssembly.instantiateStreaming) return WebAssembly.instantiateStreaming(code, imports);
+    return code.then(function (response) { return response.arrayBuffer(); })
+        .then(function (bytes) { return WebAssembly.instantiate(bytes, imports); });
   }
 
   // A file of the game, into its file system where the game reads it.
@@ -157,7 +175,7 @@
   var record = params.get('record') === '1';
   if (record) args.push('--record', '/tmp/korvel-zamra.replay');
 
-  var wasm = fetchFile('korvel-zamra.wasm', true);
+  var code = fetchCode();
   var first = Promise.all(STREAM.slice(0, FIRST).map(function (name) { return fetchFile(name, true); }));
   var Module = window.Module = {
     canvas: document.getElementById('canvas'),
@@ -174,7 +192,7 @@
     printErr: function (line) { console.warn(line); },
     locateFile: function (name) { return FILES[name] ? FILES[name].url : name; },
     instantiateWasm: function (imports, receive) {
-      wasm.then(function (bytes) { return WebAssembly.instantiate(bytes, imports); })
+      compile(code, imports)
           .then(function (result) { receive(result.instance); }, function (e) { fail(String(e)); });
       return {};
     },

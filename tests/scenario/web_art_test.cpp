@@ -1,6 +1,7 @@
-// The web's smaller pictures (JPEG paintings, paletted interface art) look as
-// the originals do: the same walk, played with each set of assets, gives
-// screens at 1080 x 1920 that differ by less than a shade on average.
+// The web's smaller assets (JPEG paintings, paletted interface art, the theme
+// as Ogg Vorbis) play as the originals do: the same walk, played with each set,
+// reads every file and gives screens at 1080 x 1920 that differ by less than
+// a shade on average.
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,9 @@ TEST(WebArt, ScreensLookAsWithTheOriginalPictures) {
 #else
   const fs::path root = scenario::tempDir("kz-web-art");
   const fs::path native = playWith(root / "native", KZ_ASSET_DIR), web = playWith(root / "web", KZ_WEB_ASSET_DIR);
+  // Each picture and the music is read, whatever its form.
+  const std::string log = scenario::readText(web / "log.txt");
+  EXPECT_EQ(log.find("could not be loaded"), std::string::npos) << log;
   for (const Screen& s : kScreens) {
     const double difference = meanDifference(native / (std::string(s.name) + ".png"), web / (std::string(s.name) + ".png"));
     std::printf("%-10s mean difference %.2f\n", s.name, difference);

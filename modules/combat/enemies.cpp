@@ -72,9 +72,11 @@ void Enemies::orderZIndex() {
 }
 
 void Enemies::showBanner(const std::string& text, double ms) {
-  if (waveText->alpha == 0) play(game_.stage() == Stage::bossspawn ? Sound::bossAppear : Sound::wave);
   waveText->setText(text);
-  waveText->alpha = bannerOpacity(game_.waveSpawnDelay, waveText->alpha);
+  const double before = waveText->alpha;
+  waveText->alpha = bannerOpacity(game_.waveSpawnDelay, before);
+  // The banner is heard once, as it begins to show.
+  if (before == 0 && waveText->alpha > 0) play(game_.stage() == Stage::bossspawn ? Sound::bossAppear : Sound::wave);
   game_.waveSpawnDelay -= ms;
 }
 

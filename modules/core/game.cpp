@@ -56,12 +56,13 @@ void Game::click(const std::shared_ptr<engine::DisplayObject>& object) {
   for (auto& w : clickLocked_)
     if (w.lock() == object) return;
   clickLocked_.push_back(object);
-  play(Sound::press);
+  auto& rt = engine::runtime();
+  if (rt.now() != pressHeardAt_) play(Sound::press);
+  pressHeardAt_ = rt.now();
   double sx = object->xScale, sy = object->yScale;
   object->xScale = 0.9 * sx;
   object->yScale = 0.9 * sy;
   std::weak_ptr<engine::DisplayObject> weak = object;
-  auto& rt = engine::runtime();
   rt.after(50, [weak, sx, sy] {
     if (auto o = weak.lock()) {
       o->xScale = 1.1 * sx;

@@ -116,6 +116,8 @@ struct Game {
   bool setStage(Stage next);
   void insert(const std::shared_ptr<Combatant>& object);
   void remove(const Combatant& object);
+  // A press on a button: it shrinks and springs back. Everything one tap
+  // presses (a plate and its labels) is heard as one press.
   void click(const std::shared_ptr<engine::DisplayObject>& object);
   // This frame's step in 60 Hz frame units: the clock's one measurement,
   // the same for everything that runs in the frame.
@@ -147,6 +149,7 @@ struct Game {
   void tellHowSavingGoes();
   Saving toldSaving_ = Saving::works;
   std::vector<std::weak_ptr<engine::DisplayObject>> clickLocked_;
+  double pressHeardAt_ = -1;  // the clock's time of the last press sound
 };
 
 }  // namespace kz

@@ -174,3 +174,16 @@ TEST(PlayScenario, TheShootballerFiresAtItsCadence) {
   EXPECT_EQ(gaps, (std::vector<long>{19, 19, 19, 61, 61, 61, 61}));
   fs::remove_all(dir);
 }
+
+// Into a wave by four taps, each on a plate that presses its labels too:
+// every tap is heard once, and so is the wave's banner as it fades in.
+TEST(PlayScenario, EachTapAndTheBannerAreHeardOnce) {
+  fs::path dir = scenario::tempDir("kz-scenario-heard-once");
+  namedPlayer(dir, [](nlohmann::json&) {});
+  auto dump = play(dir, kIntoWave1, 400);
+  ASSERT_TRUE(dump.is_object());
+  const nlohmann::json& tallies = dump["sounds"]["tallies"];
+  EXPECT_EQ(tallies["press"]["asked"], 4) << tallies["press"];
+  EXPECT_EQ(tallies["wave"]["asked"], 1) << tallies["wave"];
+  fs::remove_all(dir);
+}

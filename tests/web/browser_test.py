@@ -705,6 +705,11 @@ def first_visits(folder, name, rate, round_trip, cpu):
         browser.wait_for("the title", lambda s: s.get("stage") == "mainmenu" and named(s, "playButton"), 300)
         title_s, title_bytes = browser.eval("performance.now()") / 1000, link.sent
         assert title_s >= title_bytes / rate, "the link was not slowed"
+        # What the title waited for: the page, the code and the title's files (the rest streams meanwhile).
+        needed = set(browser.eval("['korvel-zamra.wasm', 'korvel-zamra.js'].concat(Module.kzStream.slice(0, Module.kzEnds.title))"
+                                  ".map(n => '/' + Module.kzFiles[n].url)"))
+        title_needs = sum(size for path, size in site.server.served
+                          if path in needed or path == "/" or path.startswith("/page."))
         fight_s = None
         deadline = time.time() + 600
         while browser.files_left() and time.time() < deadline:
@@ -723,9 +728,10 @@ def first_visits(folder, name, rate, round_trip, cpu):
             browser.reload()
             browser.wait_for("the title again", lambda s: s.get("stage") == "mainmenu" and named(s, "playButton"), 60)
             again.append(browser.eval("performance.now()") / 1000)
-        print("%s: title takes a tap after %.2f s and %.2f MB; the first fight's files in after %.1f s; "
-              "all %.2f MB after %.1f s, each file once: %s; a second visit's title after %.2f s (%.2f s offline)"
-              % (name, title_s, title_bytes / 1e6, fight_s, served / 1e6, all_s, once, again[0], again[1]), flush=True)
+        print("%s: title takes a tap after %.2f s, needing %.2f MB (%.2f MB sent by then); the first fight's files in "
+              "after %.1f s; all %.2f MB after %.1f s, each file once: %s; a second visit's title after %.2f s (%.2f s offline)"
+              % (name, title_s, title_needs / 1e6, title_bytes / 1e6, fight_s, served / 1e6, all_s, once, again[0], again[1]),
+              flush=True)
     finally:
         browser.close()
         site.stop()

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "art/manifest.h"
+#include "rgba_picture.h"
 
 namespace {
 
@@ -29,16 +30,6 @@ using kz::art::Asset;
 
 std::string assetPath(std::string_view relative) { return std::string(KZ_ASSET_DIR) + "/" + std::string(relative); }
 
-struct SurfaceFree {
-  void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
-};
-using Surface = std::unique_ptr<SDL_Surface, SurfaceFree>;
-
-Surface loadRgba(const std::string& path) {
-  Surface loaded(IMG_Load(path.c_str()));
-  if (!loaded) return nullptr;
-  return Surface(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
-}
 
 bool frameHasInk(const SDL_Surface& surface, const Asset& asset, int frame) {
   int columns = asset.width / asset.frameWidth;

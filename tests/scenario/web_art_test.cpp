@@ -14,22 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "rgba_picture.h"
 #include "scenario/scenario.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-struct SurfaceFree {
-  void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
-};
-using Surface = std::unique_ptr<SDL_Surface, SurfaceFree>;
-
-Surface loadRgba(const fs::path& file) {
-  Surface loaded(IMG_Load(file.c_str()));
-  if (!loaded) return nullptr;
-  return Surface(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
-}
 
 // The mean difference per colour channel, 0 to 255; negative when the two cannot be compared.
 double meanDifference(const fs::path& a, const fs::path& b) {

@@ -111,23 +111,10 @@ int key(Display* d, Window w, const char* name) {
   return 0;
 }
 
-// The pointer goes to the point first, as a hand would move it there.
-int button(Display* d, Window w, int screenX, int screenY, unsigned which) {
-  Window child;
-  int x = 0, y = 0;
-  XTranslateCoordinates(d, DefaultRootWindow(d), w, screenX, screenY, &x, &y, &child);
-  XMotionEvent move{};
-  move.type = MotionNotify;
-  move.display = d;
-  move.window = w;
-  move.root = DefaultRootWindow(d);
-  move.same_screen = True;
-  move.x = x;
-  move.y = y;
-  move.x_root = screenX;
-  move.y_root = screenY;
-  XSendEvent(d, w, True, PointerMotionMask, reinterpret_cast<XEvent*>(&move));
-  XButtonEvent e{};
+// A pointer event at a point of the window and of the screen.
+template <class Event>
+Event pointerEvent(Display* d, Window w, int x, int y, int screenX, int screenY) {
+  Event e{};
   e.display = d;
   e.window = w;
   e.root = DefaultRootWindow(d);
@@ -136,6 +123,18 @@ int button(Display* d, Window w, int screenX, int screenY, unsigned which) {
   e.y = y;
   e.x_root = screenX;
   e.y_root = screenY;
+  return e;
+}
+
+// The pointer goes to the point first, as a hand would move it there.
+int button(Display* d, Window w, int screenX, int screenY, unsigned which) {
+  Window child;
+  int x = 0, y = 0;
+  XTranslateCoordinates(d, DefaultRootWindow(d), w, screenX, screenY, &x, &y, &child);
+  auto move = pointerEvent<XMotionEvent>(d, w, x, y, screenX, screenY);
+  move.type = MotionNotify;
+  XSendEvent(d, w, True, PointerMotionMask, reinterpret_cast<XEvent*>(&move));
+  auto e = pointerEvent<XButtonEvent>(d, w, x, y, screenX, screenY);
   e.button = which;
   e.type = ButtonPress;
   XSendEvent(d, w, True, ButtonPressMask, reinterpret_cast<XEvent*>(&e));

@@ -167,6 +167,30 @@
   }
   window.addEventListener('online', function () { if (fetching === 0) streamOn(); });
 
+  // Keeps the site for offline play, asked once the code and the title's
+  // files are in: on a first visit the worker's own fetches (the icons, a
+  // half megabyte) would share the link with what the title waits for. Every
+  // visit asks whether the site is new; a new version fetches what changed
+  // while this visit plays on, and the next visit plays it. Offline, the kept
+  // copy plays on.
+  function keepSite() {
+    if (!('serviceWorker' in navigator) || bench) return;
+    navigator.serviceWorker.register('sw.js').then(function (registration) {
+      if (navigator.serviceWorker.controller) {
+        return registration.update().catch(function (e) { console.log('No new version looked for (offline?): ' + e); });
+      }
+      // A first visit: the page's own files came before the worker could keep
+      // them (the browser still has them, so this asks only whether they changed).
+      return caches.open(KEPT).then(function (kept) {
+        return kept.addAll(Object.keys(FILES).filter(function (name) {
+          return !/^(assets\/|korvel-zamra\.)/.test(name);
+        }).map(function (name) { return FILES[name].url; }));
+      });
+    }).catch(function (e) {
+      console.warn('The site will not play offline: ' + e);
+    });
+  }
+
   var args = [];
   var bench = params.get('bench');
   if (bench) args.push('--bench', bench);
@@ -203,6 +227,7 @@
         files.forEach(function (bytes, i) { store(STREAM[i], bytes); });
         Module.removeRunDependency('kz-first-files');
         streamOn();
+        keepSite();
       });
     }],
     monitorRunDependencies: function (left) {
@@ -242,26 +267,6 @@
     if (!Module.calledRun) return {};
     return JSON.parse(Module.UTF8ToString(Module._kz_dump()));
   };
-
-  // Keeps the site for offline play. Every visit asks at once whether the
-  // site is new; a new version fetches what changed while this visit plays
-  // on, and the next visit plays it. Offline, the kept copy plays on.
-  if ('serviceWorker' in navigator && !bench) {
-    navigator.serviceWorker.register('sw.js').then(function (registration) {
-      if (navigator.serviceWorker.controller) {
-        return registration.update().catch(function (e) { console.log('No new version looked for (offline?): ' + e); });
-      }
-      // A first visit: the page's own files came before the worker could keep
-      // them (the browser still has them, so this asks only whether they changed).
-      return caches.open(KEPT).then(function (kept) {
-        return kept.addAll(Object.keys(FILES).filter(function (name) {
-          return !/^(assets\/|korvel-zamra\.)/.test(name);
-        }).map(function (name) { return FILES[name].url; }));
-      });
-    }).catch(function (e) {
-      console.warn('The site will not play offline: ' + e);
-    });
-  }
 
   followTurn();
   first.catch(function (e) { fail('a file could not be downloaded (' + e.message + ')'); });

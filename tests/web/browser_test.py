@@ -288,10 +288,6 @@ def load_failure_is_told(b, site):
         b.pump(0.1)
     b.send("Network.setBlockedURLs", urls=[])
     b.console.clear()  # the failed download's own error is the point of this case
-    # The service worker this visit installed is active before the next page
-    # loads: a page that began loading while it installed stays without it.
-    assert b.eval("Promise.race([navigator.serviceWorker.ready.then(() => true),"
-                  " new Promise(done => setTimeout(() => done(false), 30000))])"), "no service worker"
 
 
 def title_is_drawn(b, site):
@@ -304,6 +300,10 @@ def title_is_drawn(b, site):
     # Sharp: the canvas has a pixel for each of the phone's.
     pixels = b.eval("[document.getElementById('canvas').width, window.innerWidth * devicePixelRatio]")
     assert abs(pixels[0] - pixels[1]) <= 1, "the canvas is %d pixels wide on a screen of %d" % tuple(pixels)
+    # The service worker this visit installed is active before the next page
+    # loads: a page that began loading while it installed stays without it.
+    assert b.eval("Promise.race([navigator.serviceWorker.ready.then(() => true),"
+                  " new Promise(done => setTimeout(() => done(false), 30000))])"), "no service worker"
 
 
 def manifest_installs_with_a_maskable_icon(b, site):

@@ -98,6 +98,10 @@ bool Window::open(const std::string& title, const WindowSettings& settings, int 
   windowedHeight_ = settings.height;
   windowedX_ = windowedY_ = SDL_WINDOWPOS_CENTERED;  // where a window that starts full screen comes back
   fitToDisplay(windowedWidth_, windowedHeight_, contentWidth, contentHeight);
+  // The renderer draws in order and clips with scissors, so a depth buffer
+  // would never be read: without one, a window's worth of memory is spared
+  // (6 MiB at 956 x 1700 with Mesa's llvmpipe, and the GPU's own on a phone).
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowedWidth_,

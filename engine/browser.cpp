@@ -10,6 +10,7 @@
 #include "engine/app.h"
 #include "engine/bench_timing.h"
 #include "engine/log.h"
+#include "engine/screen.h"
 #include "engine/services.h"
 #include "engine/textfield.h"
 
@@ -262,14 +263,11 @@ std::function<bool()>& frameFunction() {
   return fn;
 }
 
-// Content coordinates of a point on the canvas, letterboxed as it is drawn.
-void toContent(double cssX, double cssY, double& x, double& y) {
+// Content coordinates of a point on the canvas, fitted as it is drawn.
+Vec2 toContent(double cssX, double cssY) {
   double width = 0, height = 0;
   emscripten_get_element_css_size("#canvas", &width, &height);
-  double scale = std::min(width / kContentWidth, height / kContentHeight);
-  if (scale <= 0) scale = 1;
-  x = (cssX - (width - kContentWidth * scale) / 2) / scale;
-  y = (cssY - (height - kContentHeight * scale) / 2) / scale;
+  return fitScreen(width, height).toContent(cssX, cssY);
 }
 
 EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void*) {
@@ -281,9 +279,8 @@ EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void*) {
   for (int i = 0; i < e->numTouches; ++i) {
     const auto& t = e->touches[i];
     if (!t.isChanged) continue;
-    double x, y;
-    toContent(t.targetX, t.targetY, x, y);
-    if (gameStarted) pageTouch(phase, t.identifier, x, y);
+    const Vec2 at = toContent(t.targetX, t.targetY);
+    if (gameStarted) pageTouch(phase, t.identifier, at.x, at.y);
   }
   // Handled here: the browser neither scrolls nor sends the touch again as a
   // mouse click. A cancel is the browser's own and cannot be refused.

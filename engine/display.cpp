@@ -460,14 +460,14 @@ void Rect::draw(Renderer& renderer, const DrawState& state) const {
     return;
   }
   drawOutline(renderer, state,
-              cornerRadius > 0 ? roundedRectOutline(b, cornerRadius, renderer.pixelSize() / state.transform.scaleX())
+              cornerRadius > 0 ? roundedRectOutline(b, cornerRadius, 1 / state.transform.scaleX())
                                : rectOutline(b));
 }
 
 void Circle::draw(Renderer& renderer, const DrawState& state) const {
   Bounds b = localBounds();
   drawOutline(renderer, state,
-              ellipseOutline(b, renderer.pixelSize() / std::max(1e-6, state.transform.scaleX())));
+              ellipseOutline(b, 1 / std::max(1e-6, state.transform.scaleX())));
 }
 
 bool Circle::containsLocal(double lx, double ly) const {

@@ -11,6 +11,7 @@
 #include "engine/app.h"
 #include "engine/log.h"
 #include "engine/runtime.h"
+#include "engine/screen.h"
 #include "engine/sdl_renderer.h"
 
 namespace engine {
@@ -84,8 +85,6 @@ struct Offscreen {
     sdl = SDL_CreateSoftwareRenderer(surface);
     if (!sdl) return false;
     renderer = std::make_unique<SdlRenderer>(sdl, surface);
-    double scale = std::min(double(width) / kContentWidth, double(height) / kContentHeight);
-    renderer->setView(scale, (width - scale * kContentWidth) / 2, (height - scale * kContentHeight) / 2);
     return true;
   }
 };
@@ -139,6 +138,7 @@ void setOffscreenSize(int width, int height) {
   off.release();
   off.width = std::max(1, width);
   off.height = std::max(1, height);
+  if (hasRuntime()) runtime().setShownContent(fitScreen(off.width, off.height).shown);
 }
 
 void offscreenSize(int& width, int& height) {

@@ -29,8 +29,9 @@ bool writeDump(const std::string& file, const nlohmann::json& dump);
 // unless another size was set.
 bool drawOffscreen();
 
-// The offscreen picture's size in pixels; the content is drawn to fit,
-// centred. Drops the picture made so far.
+// The offscreen picture's size in pixels, the headless screen: the content
+// is drawn to fit, centred, and the runtime shows what that screen shows
+// (screen.h). Drops the picture made so far.
 void setOffscreenSize(int width, int height);
 void offscreenSize(int& width, int& height);
 // What the offscreen picture's last drawing asked of the renderer (none before one).
@@ -38,7 +39,7 @@ FrameCounts offscreenCounts();
 // Lets go of the offscreen picture, before the renderer's library closes.
 void releaseOffscreen();
 
-// Writes the current picture of the stage as a PNG (1080 × 1920 content).
+// Writes the current picture of the stage as a PNG (the offscreen picture's size).
 bool saveScreenshot(const std::string& file);
 
 }  // namespace engine

@@ -184,24 +184,30 @@ void App::pollWindowEvents() {
     if (replaying_ && e.type != SDL_QUIT) continue;  // a replay plays the recorded input alone
     switch (e.type) {
       case SDL_QUIT: quit_ = true; break;
-      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONDOWN: {
         if (e.button.button != SDL_BUTTON_LEFT) break;
         mouseDown_ = true;
-        downX_ = e.button.x;
-        downY_ = e.button.y;
-        mouseTouch(TouchPhase::began, e.button.x, e.button.y);
+        const Vec2 at = window_.toContent(e.button.x, e.button.y);
+        downX_ = at.x;
+        downY_ = at.y;
+        mouseTouch(TouchPhase::began, at.x, at.y);
         break;
-      case SDL_MOUSEMOTION:
-        pointerX_ = e.motion.x;
-        pointerY_ = e.motion.y;
-        if (mouseDown_) mouseTouch(TouchPhase::moved, e.motion.x, e.motion.y);
+      }
+      case SDL_MOUSEMOTION: {
+        const Vec2 at = window_.toContent(e.motion.x, e.motion.y);
+        pointerX_ = at.x;
+        pointerY_ = at.y;
+        if (mouseDown_) mouseTouch(TouchPhase::moved, at.x, at.y);
         break;
+      }
       case SDL_MOUSEWHEEL: mouseWheel(e.wheel); break;
-      case SDL_MOUSEBUTTONUP:
+      case SDL_MOUSEBUTTONUP: {
         if (e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
         mouseDown_ = false;
-        mouseTouch(TouchPhase::ended, e.button.x, e.button.y);
+        const Vec2 at = window_.toContent(e.button.x, e.button.y);
+        mouseTouch(TouchPhase::ended, at.x, at.y);
         break;
+      }
       case SDL_KEYDOWN:
         if (!e.key.repeat) keyEvent(e.key.keysym, true);
         break;
@@ -328,6 +334,7 @@ void App::runScript(long long frame, bool inputPhase) {
       case ScriptCommand::Kind::keyDown:
       case ScriptCommand::Kind::keyUp: rt_.dispatchKey(c.word, c.kind == ScriptCommand::Kind::keyDown); break;
       case ScriptCommand::Kind::step: break;  // taken before the clock moves
+      case ScriptCommand::Kind::screen: setOffscreenSize(int(c.x), int(c.y)); break;
       case ScriptCommand::Kind::app: appEvent(c.word); break;
       case ScriptCommand::Kind::screenshot: noteWritten(saveScreenshot(c.word)); break;
       case ScriptCommand::Kind::dump: noteWritten(writeDump(c.word, dump())); break;
@@ -454,6 +461,7 @@ int App::prepare() {
   // up (by a tenth of a second on a desktop without a sound device); a
   // page's in the player's first gesture, the only moment a browser lets it.
   if (headless_ || bench) rt_.audio().open(headless_, o_.soundWavFile);
+  if (headless_ && !bench && o_.viewWidth > 0) setOffscreenSize(o_.viewWidth, o_.viewHeight);
   if (!o_.benchScene.empty()) {
     if (!hooks_.bench) return 2;
     return hooks_.bench(o_.benchScene, o_);
@@ -483,7 +491,10 @@ bool App::frame() {
   }
   rt_.startFrame();
   recording_.startFrame(frame_, rt_.frameMs());
-  if (!headless_) pollWindowEvents();
+  if (!headless_) {
+    pollWindowEvents();
+    rt_.setShownContent(window_.fit().shown);
+  }
 #ifdef __EMSCRIPTEN__
   browser::followMotion(rt_.system(), rt_.now());
 #endif

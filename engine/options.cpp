@@ -126,7 +126,8 @@ std::string usageText(const std::string& program) {
          "                      --data-dir), with its frames' steps; headless or in a window\n"
          "  --any-version       with --replay: play a recording made by another version (with a warning)\n"
          "  --bench SCENE       benchmark: startup, or a heavy scene (wave, spells); prints JSON lines\n"
-         "  --size WxH          the benchmark's drawing size in pixels (default: a phone's 1080x1920)\n"
+         "  --size WxH          headless: the screen's size in pixels (default 1080x1920); a benchmark's\n"
+         "                      drawing size (default: a phone's 1080x1920)\n"
          "  --window            the benchmark scene is drawn in a window, at its size, instead of headless\n"
          "  --help, --version\n";
 }

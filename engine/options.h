@@ -27,7 +27,7 @@ struct AppOptions {
   bool autopilot = false;
   std::string benchScene;
   bool benchInWindow = false;  // --window: the bench draws in a window
-  int viewWidth = 0, viewHeight = 0;  // --size WxH; 0: the scene's own
+  int viewWidth = 0, viewHeight = 0;  // --size WxH: the headless screen or a bench's drawing; 0: its own
   bool help = false, version = false;
 };
 

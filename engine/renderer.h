@@ -77,9 +77,6 @@ class Renderer {
   // False for a renderer that wants to hear of what a covering object hides
   // too (to decode it before it shows).
   virtual bool honoursCovers() const { return true; }
-  // Units of the drawing transform per output pixel edge; shapes feather
-  // their edges by this much.
-  virtual double pixelSize() const { return 1; }
 };
 
 }  // namespace engine

@@ -88,6 +88,12 @@ class Runtime {
   // This frame's step in ms; the frame listeners get it too.
   double frameMs() const { return frameMs_; }
 
+  // The part of the stage the screen shows, in content units: the content
+  // itself, or more of the stage above and below it on a taller screen
+  // (screen.h). The window, the page or the offscreen picture sets it.
+  const Bounds& shownContent() const { return shownContent_; }
+  void setShownContent(const Bounds& shown) { shownContent_ = shown; }
+
   // Seeds both generators as a run of that seed starts.
   void seed(uint64_t seed);
   Random& rules() { return rules_; }  // decides what happens in the game
@@ -216,6 +222,7 @@ class Runtime {
   double advancedMs_ = 0;      // the virtual clock's advance since then
   double unplayedMs_ = 0;      // what stalls beyond a frame's longest step have lost
   double frameMs_ = 0;
+  Bounds shownContent_{0, 0, kContentWidth, kContentHeight};
   uint64_t nextId_ = 1;
   std::vector<Timer> timers_;
   std::vector<Transition> transitions_;

@@ -145,6 +145,7 @@ const char* verbOf(ScriptCommand::Kind kind) {
     case ScriptCommand::Kind::keyUp: return "key";
     case ScriptCommand::Kind::app: return "app";
     case ScriptCommand::Kind::step: return "step";
+    case ScriptCommand::Kind::screen: return "screen";
     case ScriptCommand::Kind::screenshot: return "screenshot";
     case ScriptCommand::Kind::dump: return "dump";
   }
@@ -218,6 +219,15 @@ std::string parseLine(const std::string& line, ScriptCommand& cmd) {
     cmd.kind = ScriptCommand::Kind::step;
     return "";
   }
+  if (verb == "screen") {
+    // The headless screen's size from this frame on: a phone turned, a window resized.
+    constexpr double kLargest = 8192;
+    if (argc != 2 || !toNumber(w[2], cmd.x) || !toNumber(w[3], cmd.y) || cmd.x < 1 || cmd.y < 1 || cmd.x > kLargest ||
+        cmd.y > kLargest)
+      return "screen expects WIDTH HEIGHT in pixels, from 1 to 8192";
+    cmd.kind = ScriptCommand::Kind::screen;
+    return "";
+  }
   if (verb == "app") {
     // What the window or the system would tell the app: focus lost, sent to the background and back.
     // A window also says it is hidden (minimised) and shown again.
@@ -248,6 +258,7 @@ std::string scriptLine(const ScriptCommand& c) {
   add(verbOf(c.kind));
   switch (c.kind) {
     case ScriptCommand::Kind::tapAt:
+    case ScriptCommand::Kind::screen:
       add(number(c.x));
       add(number(c.y));
       break;

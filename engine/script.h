@@ -10,11 +10,11 @@
 namespace engine {
 
 struct ScriptCommand {
-  enum class Kind { tapAt, tapNamed, touch, wheel, tilt, text, key, keyDown, keyUp, app, step, screenshot, dump };
+  enum class Kind { tapAt, tapNamed, touch, wheel, tilt, text, key, keyDown, keyUp, app, step, screen, screenshot, dump };
   int frame = 1;
   int line = 0;  // line number in the script, for messages
   Kind kind = Kind::tapAt;
-  double x = 0, y = 0;
+  double x = 0, y = 0;  // a point, or a screen's width and height in pixels
   int touchId = 0;
   bool startGiven = false;   // a touch that names where it began (else where its id last began)
   double xStart = 0, yStart = 0;

@@ -130,7 +130,6 @@ Canvas SdlRenderer::canvasPixels() const {
 }
 
 PixelRect SdlRenderer::canvasClip() const {
-  if (clips_.empty()) return {0, 0, canvas_->w, canvas_->h};
   SDL_Rect r = clipPixels(clips_.back());
   return {r.x, r.y, r.x + r.w, r.y + r.h};
 }
@@ -141,36 +140,29 @@ void SdlRenderer::syncCanvas() {
   sdlPending_ = false;
 }
 
-void SdlRenderer::setView(double pixelsPerUnit, double x, double y) {
-  view_ = Affine::fromTRS(x, y, 0, pixelsPerUnit, pixelsPerUnit);
-}
-
-double SdlRenderer::pixelSize() const {
-  float scaleX = 1, scaleY = 1;
-  SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
-  return scaleX > 0 ? 1.0 / scaleX : 1.0;
-}
-
 void SdlRenderer::drawFrame(const Group& root, Color clearColor) {
   ++frame_;
   counts_ = {};
   const size_t madeBefore = atlas_ ? atlas_->texturesMade() : 0;
-  int w = 0, h = 0, logicalW = 0, logicalH = 0;
+  int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
-  SDL_RenderGetLogicalSize(renderer_, &logicalW, &logicalH);
   counts_.pixels = double(w) * double(h);
-  const double scale = 1 / pixelSize();
-  pixelsPerUnit2_ = scale * scale;
-  shown_ = logicalW > 0 ? Bounds{0, 0, double(logicalW), double(logicalH)} : Bounds{0, 0, double(w), double(h)};
-  clips_.clear();
-  clipIds_.clear();
-  frameClips_.clear();
+  fit_ = fitScreen(w, h);
+  view_ = Affine::fromTRS(fit_.x, fit_.y, 0, fit_.scale, fit_.scale);
+  // Whole pixels: beyond them are bars, which only the clear colour fills.
+  const Bounds shown = fit_.pixels();
+  shown_ = Bounds{std::round(shown.xMin), std::round(shown.yMin), std::round(shown.xMax), std::round(shown.yMax)}
+               .clippedTo({0, 0, double(w), double(h)});
+  clips_.assign(1, shown_);
+  clipIds_.assign(1, 0);
+  frameClips_.assign(1, shown_);
   drawings_.clear();
   sorter_.clear();
   lastTexture_ = nullptr;
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, byte(clearColor.r), byte(clearColor.g), byte(clearColor.b), 255);
   SDL_RenderClear(renderer_);
+  applyClip();
   sdlPending_ = true;
   DrawState state{view_ * root.localTransform(), std::clamp(root.alpha, 0.0, 1.0)};
   if (root.isVisible && root.alpha > 0) root.draw(*this, state);
@@ -185,14 +177,15 @@ void SdlRenderer::drawFrame(const Group& root, Color clearColor) {
 }
 
 void SdlRenderer::drawLoadingMark() {
-  // Eight dots in a ring at the bottom right of the content, the brightest
+  // Eight dots in a ring at the bottom right of the screen, the brightest
   // going round once a second: a picture there is still on its way.
   constexpr int kDots = 8;
-  constexpr double kCentreX = 1080 - 64, kCentreY = 1920 - 64, kRing = 26, kDot = 6;
+  constexpr double kInset = 64, kRing = 26, kDot = 6;
+  const double centreX = fit_.shown.xMax - kInset, centreY = fit_.shown.yMax - kInset;
   const int lit = int(frame_ / (60 / kDots)) % kDots;
   for (int i = 0; i < kDots; ++i) {
     const double angle = i * 2 * M_PI / kDots;
-    const Vec2 at = view_.apply(kCentreX + kRing * std::cos(angle), kCentreY + kRing * std::sin(angle));
+    const Vec2 at = view_.apply(centreX + kRing * std::cos(angle), centreY + kRing * std::sin(angle));
     const double r = kDot * view_.scaleX();
     const float fade = float(1.0 - ((i - lit + kDots) % kDots) / double(kDots));
     fillRect({at.x - r, at.y - r, at.x + r, at.y + r}, Color{1.0f, 0.85f, 0.4f, 0.25f + 0.7f * fade});
@@ -200,7 +193,7 @@ void SdlRenderer::drawLoadingMark() {
 }
 
 void SdlRenderer::countCovered(std::span<const Vec2> convex) {
-  counts_.fragments += areaInside(convex, clips_.empty() ? shown_ : clips_.back().clippedTo(shown_)) * pixelsPerUnit2_;
+  counts_.fragments += areaInside(convex, clips_.back());
 }
 
 void SdlRenderer::trimTransformed() {
@@ -264,9 +257,8 @@ void SdlRenderer::atlasImage(const Bitmap& bitmap, const SourceRect& source, con
   // Nor the corners of it that are transparent, where it is drawn large
   // enough: each corner cut adds a seam, and a GPU shades the 2 x 2 pixel
   // blocks along a seam for both of its triangles.
-  const double toPixels = std::sqrt(pixelsPerUnit2_);
   const double shortSide = std::min(m.scaleX() * local.width() * (x1 - x0) / source.w,
-                                    m.scaleY() * local.height() * (y1 - y0) / source.h) * toPixels;
+                                    m.scaleY() * local.height() * (y1 - y0) / source.h);
   constexpr double kSmallestCut = 48;
   const Outline outline = cutCorners({double(x0), double(y0), double(x1), double(y1)},
                                      shortSide >= kSmallestCut ? piece->cut : CornerCut{});
@@ -338,7 +330,7 @@ void SdlRenderer::queueDrawing(SDL_Texture* texture, int mode, size_t first) {
   Bounds box;
   for (size_t i = first; i < batchCount_; ++i) box.include(batchXY_[2 * i], batchXY_[2 * i + 1]);
   drawings_.push_back({first, batchCount_ - first});
-  sorter_.add({texture, mode, clipIds_.empty() ? -1 : clipIds_.back()}, box);
+  sorter_.add({texture, mode, clipIds_.back()}, box);
   lastTexture_ = texture;
 }
 
@@ -421,12 +413,8 @@ void SdlRenderer::drawRuns() {
     const RunKey& key = sorter_.key(run);
     if (key.clip != clip) {
       clip = key.clip;
-      if (clip < 0) {
-        SDL_RenderSetClipRect(renderer_, nullptr);
-      } else {
-        SDL_Rect r = clipPixels(frameClips_[size_t(clip)]);
-        SDL_RenderSetClipRect(renderer_, &r);
-      }
+      SDL_Rect r = clipPixels(frameClips_[size_t(clip)]);
+      SDL_RenderSetClipRect(renderer_, &r);
     }
     drawRun(key);
   }
@@ -514,24 +502,17 @@ void SdlRenderer::fillRect(const Bounds& content, Color color) {
 
 void SdlRenderer::applyClip() {
   if (!canvas_) return;  // a window's runs set their clips as they go out
-  if (clips_.empty()) {
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    return;
-  }
   SDL_Rect r = clipPixels(clips_.back());
   SDL_RenderSetClipRect(renderer_, &r);
 }
 
 void SdlRenderer::pushClip(const Bounds& content) {
   flushBatch();
-  Bounds b = content;
-  if (!clips_.empty()) {
-    const Bounds& outer = clips_.back();
-    b = {std::max(b.xMin, outer.xMin), std::max(b.yMin, outer.yMin), std::min(b.xMax, outer.xMax),
-         std::min(b.yMax, outer.yMax)};
-    if (b.xMax < b.xMin) b.xMax = b.xMin;
-    if (b.yMax < b.yMin) b.yMax = b.yMin;
-  }
+  const Bounds& outer = clips_.back();
+  Bounds b{std::max(content.xMin, outer.xMin), std::max(content.yMin, outer.yMin), std::min(content.xMax, outer.xMax),
+           std::min(content.yMax, outer.yMax)};
+  if (b.xMax < b.xMin) b.xMax = b.xMin;
+  if (b.yMax < b.yMin) b.yMax = b.yMin;
   clips_.push_back(b);
   frameClips_.push_back(b);
   clipIds_.push_back(int(frameClips_.size()) - 1);
@@ -540,7 +521,7 @@ void SdlRenderer::pushClip(const Bounds& content) {
 
 void SdlRenderer::popClip() {
   flushBatch();
-  if (!clips_.empty()) {
+  if (clips_.size() > 1) {  // the screen's own stays
     clips_.pop_back();
     clipIds_.pop_back();
   }

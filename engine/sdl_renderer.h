@@ -10,6 +10,7 @@
 #include "engine/canvas.h"
 #include "engine/renderer.h"
 #include "engine/runs.h"
+#include "engine/screen.h"
 #include "engine/texture_atlas.h"
 
 struct SDL_Renderer;
@@ -28,12 +29,10 @@ class SdlRenderer : public Renderer {
   SdlRenderer(const SdlRenderer&) = delete;
   SdlRenderer& operator=(const SdlRenderer&) = delete;
 
-  // One frame: clears, draws the tree, presents (window) or leaves the pixels (software).
+  // One frame: clears, draws the tree fitted to the output (screen.h),
+  // presents (window) or leaves the pixels (software). The content is drawn
+  // at the output's scale from the start, never drawn and then scaled.
   void drawFrame(const Group& root, Color clearColor);
-  // Draws the content at `pixelsPerUnit`, its top left corner at (x, y) in
-  // pixels: a picture smaller than the content is drawn small from the start
-  // rather than scaled down afterwards.
-  void setView(double pixelsPerUnit, double x, double y);
 
   void image(const Bitmap& bitmap, const SourceRect& source, const Affine& transform, const Bounds& local, Color tint,
              BlendMode blend) override;
@@ -42,9 +41,6 @@ class SdlRenderer : public Renderer {
   void quads(const std::vector<Quad>& list, const Bitmap* bitmap, BlendMode blend) override;
   void pushClip(const Bounds& content) override;
   void popClip() override;
-  // A window's renderer scales the content to the window; the drawing
-  // transform already holds the view's own scale.
-  double pixelSize() const override;
 
   // The last frame's.
   const FrameCounts& counts() const { return counts_; }
@@ -103,14 +99,14 @@ class SdlRenderer : public Renderer {
   void evictUnused();
   // Shows that pictures this frame wanted are still on their way.
   void drawLoadingMark();
-  bool clippedAway() const { return !clips_.empty() && clips_.back().empty(); }
+  bool clippedAway() const { return clips_.back().empty(); }
 
   SDL_Renderer* renderer_;
-  Affine view_;
+  ScreenFit fit_;
+  Affine view_;  // content to output pixels
   uint64_t frame_ = 0;
   FrameCounts counts_;
-  Bounds shown_;             // the drawing's own box, in drawing units
-  double pixelsPerUnit2_ = 1;  // output pixels per drawing unit squared
+  Bounds shown_;  // the output's pixels the stage is drawn on
   std::unique_ptr<TextureAtlas> atlas_;  // without a canvas
   struct TransformKey {
     uint64_t bitmap;
@@ -128,7 +124,7 @@ class SdlRenderer : public Renderer {
   static constexpr size_t kTransformedPixelBudget = 6u << 20;  // 24 MiB of pictures
   static constexpr uint64_t kRecentFrames = 30;
   void trimTransformed();
-  std::vector<Bounds> clips_;
+  std::vector<Bounds> clips_;  // the screen's shown pixels first, then the display tree's clips
   std::vector<int> clipIds_;  // each clip's number in the frame, beside it
   std::vector<Bounds> frameClips_;
   // Triangles waiting to go out: on a canvas, those of one blend mode; in a

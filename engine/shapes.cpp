@@ -189,7 +189,7 @@ void drawConvexShape(Renderer& renderer, const DrawState& state, const std::vect
                      const ShapeStyle& style) {
   if (outline.size() < 3) return;
   Painter paint{renderer, state, style, {}};
-  double feather = renderer.pixelSize() / std::max(1e-6, state.transform.scaleX());
+  double feather = 1 / std::max(1e-6, state.transform.scaleX());  // a pixel
   auto normals = vertexNormals(outline);
   bool stroked = style.strokeWidth > 0 && style.stroke.a > 0;
   if (style.fill.a > 0) {

@@ -128,7 +128,6 @@ bool Window::open(const std::string& title, const WindowSettings& settings, int 
   SDL_RendererInfo info;
   bool known = SDL_GetRendererInfo(sdl_, &info) == 0;
   vsync_ = known && (info.flags & SDL_RENDERER_PRESENTVSYNC);
-  SDL_RenderSetLogicalSize(sdl_, contentWidth, contentHeight);
   renderer_ = std::make_unique<SdlRenderer>(sdl_);
   measureRefresh();
   log("Window " + std::to_string(windowedWidth_) + " x " + std::to_string(windowedHeight_) +
@@ -142,6 +141,20 @@ void Window::present() { SDL_RenderPresent(sdl_); }
 
 void Window::drawingSize(int& width, int& height) const {
   if (!sdl_ || SDL_GetRendererOutputSize(sdl_, &width, &height) != 0) width = height = 0;
+}
+
+ScreenFit Window::fit() const {
+  int width = 0, height = 0;
+  drawingSize(width, height);
+  return fitScreen(width, height);
+}
+
+Vec2 Window::toContent(double x, double y) const {
+  int pixelsWide = 0, pixelsHigh = 0, pointsWide = 0, pointsHigh = 0;
+  drawingSize(pixelsWide, pixelsHigh);
+  if (window_) SDL_GetWindowSize(window_, &pointsWide, &pointsHigh);
+  const double perPoint = pointsWide > 0 ? double(pixelsWide) / pointsWide : 1;
+  return fitScreen(pixelsWide, pixelsHigh).toContent(x * perPoint, y * perPoint);
 }
 
 void Window::toggleFullscreen() {

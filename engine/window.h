@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/screen.h"
+
 struct SDL_Window;
 struct SDL_Renderer;
 
@@ -40,6 +42,11 @@ class Window {
   void present();
   // What the renderer draws on, in pixels.
   void drawingSize(int& width, int& height) const;
+  // How the content sits in the window now (screen.h).
+  ScreenFit fit() const;
+  // The content point under a point of the window, as its events give them
+  // (in points, which a high-density display has fewer of than pixels).
+  Vec2 toContent(double x, double y) const;
 
   void toggleFullscreen();
   // The size to remember: the windowed size, also while full screen.

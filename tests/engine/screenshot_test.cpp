@@ -66,6 +66,35 @@ TEST_F(ScreenshotTest, DrawsTheStageAtContentSize) {
   EXPECT_NEAR(blended.r, (255 + background.r) / 2.0, 3);  // white at half opacity over the background
 }
 
+// A tall screen shows the stage above and below the content, up to a 9:21
+// screen; past that, and beside the content, the clear colour stays.
+TEST_F(ScreenshotTest, ATallScreenShowsTheStageBeyondTheContentAndBarsPastTheTallestShape) {
+  newRect(rt.stage(), 540, 960, 3000, 4000)->setFillColor(1, 0, 0);
+  struct Shape {
+    int width, height;
+    double bandAbove;        // content units shown above the content
+    int barX, barY, stageX, stageY;  // a pixel of a bar (-1: none) and one of the stage
+  };
+  for (const Shape& s : {Shape{1080, 2398, 239, -1, -1, 540, 0}, Shape{1080, 2720, 300, 540, 99, 540, 100},
+                         Shape{1920, 1080, 0, 655, 540, 657, 540}}) {
+    SCOPED_TRACE(std::to_string(s.width) + " x " + std::to_string(s.height));
+    setOffscreenSize(s.width, s.height);
+    EXPECT_NEAR(rt.shownContent().yMin, -s.bandAbove, 1);
+    shoot();
+    ASSERT_EQ(picture->h, s.height);
+    EXPECT_GT(at(s.stageX, s.stageY).r, 240);
+    EXPECT_GT(at(s.stageX, s.height - 1 - s.stageY).r, 240);
+    if (s.barX >= 0) {
+      EXPECT_LT(at(s.barX, s.barY).r, 40);
+      EXPECT_LT(at(s.width - 1 - s.barX, s.height - 1 - s.barY).r, 40);
+    }
+    SDL_FreeSurface(picture);
+    picture = nullptr;
+  }
+  setOffscreenSize(kContentWidth, kContentHeight);
+  EXPECT_EQ(rt.shownContent().yMin, 0);
+}
+
 // A picture of one colour standing in for a loaded file, shown at w × h.
 std::shared_ptr<Image> solidImage(Group& parent, int w, int h, SDL_Color c, int pixelsWide = 0, int pixelsHigh = 0) {
   auto image = newImage(parent, "images/none-such.png", w, h);

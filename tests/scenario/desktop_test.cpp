@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 #include "engine/runtime.h"
@@ -119,9 +120,15 @@ class BareDisplay : public DesktopRun {
 
   // Runs the game until `steps` (shell lines; `$probe` runs the probe,
   // `logged TEXT` waits for the game to log that, `fail WHY` gives up) are
-  // done, then ends it as a signal would; returns its log.
-  std::string play(const std::string& steps) {
-    remember(R"({"width": 600, "height": 1000, "fullscreen": false})");
+  // done, then ends it as a signal would; returns its log. The window is
+  // 600 × 1000 unless `box` gives another (" wait-box X Y W H ", centred).
+  std::string play(const std::string& steps, const std::string& box = kWindowed) {
+    std::istringstream words(box);
+    std::string verb;
+    int x = 0, y = 0, width = 0, height = 0;
+    words >> verb >> x >> y >> width >> height;
+    remember("{\"width\": " + std::to_string(width) + ", \"height\": " + std::to_string(height) +
+             ", \"fullscreen\": false}");
     std::ofstream(dir / "run.sh") << "probe='" << KZ_XPROBE << "'\n"
                                   << "fail() { echo \"$1\" > '" << (dir / "failed.txt").string()
                                   << "'; kill -TERM $game; wait $game; exit 1; }\n"
@@ -130,7 +137,7 @@ class BareDisplay : public DesktopRun {
                                   << "'" << KZ_GAME_BINARY << "' --frames 36000 --data-dir '" << (dir / "data").string()
                                   << "' --dump '" << (dir / "dump.json").string() << "' > '"
                                   << (dir / "log.txt").string() << "' 2>&1 &\ngame=$!\n"
-                                  << "$probe" << kWindowed << "60 || fail 'no window'\n"
+                                  << "$probe" << box << "60 || fail 'no window'\n"
                                   << "$probe wait-drawn 60 || fail 'nothing drawn'\n"
                                   << steps << "kill -TERM $game\nwait $game\n";
     const std::string cmd = "ASAN_OPTIONS=\"${ASAN_OPTIONS}:detect_leaks=0\" SDL_AUDIODRIVER=dummy xvfb-run -a -s "
@@ -164,6 +171,16 @@ TEST_F(BareDisplay, FullScreenFillsTheScreenAndTakesClicksWhereItDraws) {
   EXPECT_TRUE(scenario::object(scenario::readJson(dir / "dump.json"), "playButton").is_null())
       << "the click missed PLAY\n" << log;
   EXPECT_EQ(remembered()["fullscreen"], false);
+}
+
+// A window taller than the content shows the stage above and below it, and
+// a click near the content's bottom edge lands where it is drawn: the
+// language button, at the content's (1015, 1835), asks its question.
+TEST_F(BareDisplay, ATallWindowTakesClicksWhereItDraws) {
+  // 440 × 1000 draws 0.407 pixels to the unit, the content from 108.9 pixels down.
+  const std::string log = play("$probe click 833 868\nsleep 1\n", " wait-box 420 12 440 1000 ");
+  EXPECT_TRUE(scenario::object(scenario::readJson(dir / "dump.json"), "yesButton").is_object())
+      << "the click missed the language button\n" << log;
 }
 
 // A notch of the wheel toward the player over the characters' cards moves

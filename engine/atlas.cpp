@@ -81,9 +81,38 @@ std::optional<AtlasPacker::Place> AtlasPacker::take(int w, int h, int only) {
     return takeOn(*best, w, h);
   }
   if (only >= 0 && only < pages_) return std::nullopt;
+  openPage();
+  return take(w, h, pages_ - 1);
+}
+
+void AtlasPacker::openPage() {
   areas_.push_back({pages_, 0, reserved_, width_, height_ - reserved_});
   ++pages_;
-  return take(w, h, pages_ - 1);
+}
+
+std::vector<AtlasPacker::Place> AtlasPacker::takeAll(const std::vector<Size>& sizes, int page) {
+  std::vector<size_t> order;
+  for (size_t i = 0; i < sizes.size(); ++i)
+    if (sizes[i].w > 0 && sizes[i].h > 0) order.push_back(i);
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return sizes[a].h > sizes[b].h; });
+  if (page == pages_) openPage();
+  std::vector<Place> places(sizes.size());
+  std::vector<size_t> taken;
+  size_t row = shelves_.size();  // the shelf this batch's current row lies on
+  for (size_t i : order) {
+    const auto [w, h] = sizes[i];
+    std::optional<Place> place;
+    if (row < shelves_.size()) place = takeOn(shelves_[row], w, h);
+    if (!place && (place = newShelf(w, h, h, page))) row = shelves_.size() - 1;
+    if (!place) place = take(w, h, page);
+    if (!place) {
+      for (size_t j : taken) give(places[j]);
+      return {};
+    }
+    places[i] = *place;
+    taken.push_back(i);
+  }
+  return places;
 }
 
 void AtlasPacker::give(const Place& place) {

@@ -19,6 +19,14 @@ class AtlasPacker {
   // A place for w × h on an open page when there is room, else on a new one;
   // none when it is larger than a page. With `page`, on that page or none.
   std::optional<Place> take(int w, int h, int page = -1);
+  // Places for all of these (the frames of a sheet) on that page, or none:
+  // the tallest first, each row of them on a shelf as high as its tallest,
+  // so a sheet of large frames leaves little of its shelves unused. A size
+  // of 0 gets an empty place.
+  struct Size {
+    int w = 0, h = 0;
+  };
+  std::vector<Place> takeAll(const std::vector<Size>& sizes, int page);
   void give(const Place& place);
   int pages() const { return pages_; }
 
@@ -41,6 +49,7 @@ class AtlasPacker {
   };
   std::optional<Place> takeOn(Shelf& shelf, int w, int h);
   std::optional<Place> newShelf(int w, int h, int height, int only);
+  void openPage();
   int width_, height_, reserved_;
   int pages_ = 0;
   std::vector<Shelf> shelves_;

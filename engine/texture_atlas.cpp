@@ -15,7 +15,7 @@ namespace engine {
 namespace {
 
 // A picture or part this large or smaller goes on a page; a larger one keeps a texture of its own.
-constexpr int kLargestOnPage = TextureAtlas::kPageHeight / 2;
+constexpr int kLargestOnPage = TextureAtlas::kPageWidth / 2;
 // The rows at the top of a page where its white patch lies.
 constexpr int kWhiteRows = 4;
 // A sheet of more frames than this is put on pages frame by frame as they are drawn.
@@ -94,9 +94,10 @@ std::vector<SourceRect> framesAround(const SourceRect& whole, const SourceRect& 
 class RgbaPixels {
  public:
   explicit RgbaPixels(SDL_Surface* s)
-      : surface_(s), rgba_(!s || s->format->format == SDL_PIXELFORMAT_RGBA32
-                               ? s
-                               : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0)) {}
+      : surface_(s),
+        rgba_(!s || s->format->format == SDL_PIXELFORMAT_RGBA32
+                  ? s
+                  : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0)) {}
   ~RgbaPixels() {
     if (rgba_ != surface_) SDL_FreeSurface(rgba_);
   }
@@ -190,22 +191,11 @@ const Piece* TextureAtlas::pieceFor(const Bitmap& bitmap, const SourceRect& sour
 
 std::vector<AtlasPacker::Place> TextureAtlas::takeTogether(const std::vector<SourceRect>& parts) {
   if (parts.size() < 2) return {};
-  const int open = packer_.pages();
-  for (int page = 0; page <= open; ++page) {
-    std::vector<AtlasPacker::Place> taken;
-    for (const SourceRect& part : parts) {
-      if (part.w == 0) {
-        taken.emplace_back();
-        continue;
-      }
-      auto place = packer_.take(part.w + 2, part.h + 2, page);
-      if (!place) break;
-      taken.push_back(*place);
-    }
-    if (taken.size() == parts.size()) return taken;
-    for (size_t i = 0; i < taken.size(); ++i)
-      if (parts[i].w > 0) packer_.give(taken[i]);
-  }
+  std::vector<AtlasPacker::Size> sizes;
+  for (const SourceRect& part : parts)
+    sizes.push_back(part.w > 0 ? AtlasPacker::Size{part.w + 2, part.h + 2} : AtlasPacker::Size{});
+  for (int page = 0, open = packer_.pages(); page <= open; ++page)
+    if (auto places = packer_.takeAll(sizes, page); !places.empty()) return places;
   return {};
 }
 

@@ -49,7 +49,10 @@ class TextureAtlas {
   void evictOlderThan(uint64_t frame, uint64_t frames);
   size_t texturesMade() const { return texturesMade_; }
 
-  static constexpr int kPageWidth = 2048, kPageHeight = 2048;
+  // A quarter taller than it is wide: a fight with every spell going (the
+  // barrier, the burning and the barrier's burst, each a sheet of large
+  // frames, beside the fighters, digits and texts) fits one page.
+  static constexpr int kPageWidth = 2048, kPageHeight = 2560;
 
  private:
   struct Kept {

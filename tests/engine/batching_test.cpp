@@ -61,6 +61,36 @@ TEST(AtlasPacker, OpensAPageWhenFullAndRefusesWhatCannotFit) {
   EXPECT_FALSE(packer.take(0, 10));
 }
 
+// A sheet's frames go on one page together, row by row as high as each
+// row's tallest frame: twenty frames of 120 x 100 fill five rows of a
+// 512-high page, where shelves of the next height up (128) would hold three.
+// A sheet that does not fit takes nothing.
+TEST(AtlasPacker, PlacesASheetsFramesTogetherInRowsOfTheirOwnHeight) {
+  AtlasPacker packer(512, 512, 4);
+  std::vector<AtlasPacker::Size> frames(20, {120, 100});
+  frames[3] = {120, 96};
+  frames[7] = {};  // a frame with nothing to show
+  const std::vector<AtlasPacker::Place> places = packer.takeAll(frames, 0);
+  ASSERT_EQ(places.size(), frames.size());
+  EXPECT_EQ(places[7].w, 0);
+  for (size_t i = 0; i < places.size(); ++i) {
+    if (i == 7) continue;
+    EXPECT_EQ(places[i].page, 0);
+    EXPECT_EQ(places[i].h, frames[i].h);
+    EXPECT_LE(places[i].y + places[i].h, 512);
+    for (size_t j = 0; j < i; ++j) ASSERT_FALSE(overlap(places[i], places[j])) << i << " and " << j;
+  }
+  EXPECT_EQ(packer.pages(), 1);
+
+  AtlasPacker full(512, 512, 4);
+  ASSERT_TRUE(full.take(512, 250));
+  EXPECT_TRUE(full.takeAll(frames, 0).empty()) << "two rows of room for five";
+  for (int row = 0; row < 2; ++row) {
+    auto rest = full.take(480, 100, 0);
+    ASSERT_TRUE(rest) << "what the sheet took is given back";
+  }
+}
+
 // A drawing joins an earlier run of its texture only past drawings it does
 // not overlap, so what is in front stays in front.
 TEST(RunSorter, JoinsRunsOnlyPastWhatADrawingDoesNotOverlap) {

@@ -64,19 +64,27 @@ TEST(WindowScenario, TheBenchDrawsInTheWindow) {
 }
 
 // What the heavy scenes ask of a phone's GPU, counted (not timed), so it
-// holds on any machine: the fight's pictures and texts come from a few atlas
-// textures in a few runs, and steady play makes no texture.
+// holds on any machine: the fight's pictures and texts come from one atlas
+// page in a few runs, the pixels shaded stay near what the scene shows, and
+// steady play makes no texture. The limits sit a little above what the
+// scenes measure, so a change that breaks the batching or draws more than
+// it needs fails here.
 TEST(WindowScenario, TheHeavyScenesKeepTheGpuBudget) {
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
-  for (const char* scene : {"wave", "spells"}) {
+  struct Budget {
+    const char* scene;
+    double callsP50, callsP90, overdraw;
+  };
+  for (const Budget& b : {Budget{"wave", 4, 4, 1.75}, Budget{"spells", 10, 16, 2.8}}) {
     std::string log;
-    ASSERT_EQ(runInWindow(std::string("--bench ") + scene + " --window --frames 300", log), 0) << log;
+    ASSERT_EQ(runInWindow(std::string("--bench ") + b.scene + " --window --frames 300", log), 0) << log;
     auto line = log.find("{\"scene\"");
     ASSERT_NE(line, std::string::npos) << log;
     auto figures = nlohmann::json::parse(log.substr(line, log.find('\n', line) - line), nullptr, false);
     ASSERT_TRUE(figures.is_object()) << log;
-    EXPECT_LT(figures["draw_calls_p50"].get<double>(), 40) << scene;
-    EXPECT_LT(figures["draw_calls_p90"].get<double>(), 60) << scene;
-    EXPECT_EQ(figures["textures_per_frame"].get<double>(), 0) << scene;
+    EXPECT_LT(figures["draw_calls_p50"].get<double>(), b.callsP50) << b.scene;
+    EXPECT_LT(figures["draw_calls_p90"].get<double>(), b.callsP90) << b.scene;
+    EXPECT_LT(figures["overdraw_p50"].get<double>(), b.overdraw) << b.scene;
+    EXPECT_EQ(figures["textures_per_frame"].get<double>(), 0) << b.scene;
   }
 }

@@ -38,6 +38,11 @@ inline constexpr std::array<CharacterImage, 43> characterImages = {{
     {"char_41.png", 'M'}, {"char_42.png", 'F'}, {"char_43.png", 'M'},
 }};
 
+// A field (images/bg.png and its two kin) is the 3200 rows the fights stand
+// on, with rows for tall screens above (where the walk to the next level
+// scrolls it) and below.
+inline constexpr int fieldRows = 3200, fieldRowsAbove = 210, fieldRowsBelow = 90;
+
 inline constexpr std::string_view fontPath = "font.ttf";
 inline constexpr std::string_view themePath = "audios/theme.mp3";
 // Every repeat of the theme starts here; the track runs on well past it.
@@ -192,9 +197,9 @@ inline constexpr auto assets = std::to_array<Asset>({
     {"images/shootball.png", 24, 24, 24, 24, 1},
     {"images/fireball3.png", 1250, 1000, 125, 250, 37},
     // Playfield.
-    {"images/bg.png", 1080, 3200, 1080, 3200, 1},
-    {"images/map_to2.png", 1080, 3200, 1080, 3200, 1},
-    {"images/map_2.png", 1080, 3200, 1080, 3200, 1},
+    {"images/bg.png", 1080, 3500, 1080, 3500, 1},
+    {"images/map_to2.png", 1080, 3500, 1080, 3500, 1},
+    {"images/map_2.png", 1080, 3500, 1080, 3500, 1},
     {"images/korvel.png", 800, 800, 800, 800, 1},
     {"images/arrow.png", 120, 150, 120, 150, 1},
     {"images/pause.png", 110, 110, 110, 110, 1},
@@ -292,9 +297,10 @@ inline constexpr auto assets = std::to_array<Asset>({
     {"images/feet.png", 64, 64, 64, 64, 1},
     {"images/wave.png", 180, 180, 180, 180, 1},
     {"images/reward.png", 800, 800, 800, 800, 1},
-    {"images/market_bg.png", 1080, 1920, 1080, 1920, 1},
+    // The content's 1920 rows and 300 more above and below, for the tallest screen shown whole.
+    {"images/market_bg.png", 1080, 2520, 1080, 2520, 1},
     {"images/market_panel.png", 1080, 1440, 1080, 1440, 1},
-    {"images/mainmenu.png", 1080, 1920, 1080, 1920, 1},
+    {"images/mainmenu.png", 1080, 2520, 1080, 2520, 1},
     {"images/logo3.png", 360, 120, 360, 120, 1},
     {"images/tr.png", 64, 44, 64, 44, 1},
     {"images/en.png", 64, 44, 64, 44, 1},

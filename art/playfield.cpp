@@ -10,6 +10,10 @@
 namespace kz::art {
 namespace {
 
+// The screen backdrops are painted for the tallest screen the game fills:
+// the content's rows, and this many more above and below them.
+constexpr double kContentRows = 1920, kBand = 300;
+
 struct Land {
   Rgb groundTop, groundBottom;  // the field's colour, far to near
   Rgb path, tuft, bush, bloom, glint;
@@ -25,42 +29,67 @@ const Land kBadlands{hex(0x2a1a3a), hex(0x5a2a3a), hex(0x8a6a5a), hex(0x6a3a3a),
 const Land kFrost{hex(0x1a2a5a), hex(0x3a5a8a), hex(0xc8d8f0), hex(0x6a8ab8), hex(0x2a4a7a),
                   hex(0xe8f4ff), hex(0xbfe8ff), false,         true,          3};
 
+// A field is the ground the fights stand on, and for tall screens more of it
+// above (the walk to the next level scrolls the field 950 units down) and
+// below (art/manifest.h). Each strip scatters its own tufts, bushes and stones; the margins
+// keep theirs far enough from the field's rows that those stay as they are.
+constexpr double kFieldRows = fieldRows, kFieldAbove = fieldRowsAbove, kFieldBelow = fieldRowsBelow;
+struct Strip {
+  double y0, y1;       // the rows things are scattered over
+  std::uint64_t salt;  // 0 for the field itself
+  // How many of `count` a strip of this size gets, the field itself all.
+  int share(int count) const { return int(std::lround(count * (y1 - y0) / kFieldRows)); }
+};
+constexpr Strip kField{0, kFieldRows, 0};
+constexpr double kMarginGap = 20;  // the margins' things stand this far from the field's rows
+constexpr Strip kAbove{-kFieldAbove, -kMarginGap, 1000}, kBelow{kFieldRows + kMarginGap, kFieldRows + kFieldBelow, 2000};
+
 double pathCenter(double y) { return 540 + 110 * std::sin(y / 520.0) + 40 * std::sin(y / 190.0); }
 
+// The margins' colours are the field's at its ends.
 void ground(cairo_t* cr, double w, double h, const Land& land) {
   cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, h);
   cairo_pattern_add_color_stop_rgb(p, 0, land.groundTop.r, land.groundTop.g, land.groundTop.b);
   cairo_pattern_add_color_stop_rgb(p, 1, land.groundBottom.r, land.groundBottom.g, land.groundBottom.b);
-  cairo_rectangle(cr, 0, 0, w, h);
+  cairo_rectangle(cr, 0, -kFieldAbove, w, kFieldAbove + h + kFieldBelow);
   cairo_set_source(cr, p);
   cairo_fill(cr);
   cairo_pattern_destroy(p);
-  // Soft patches of light and shade.
-  Dice dice(land.seed * 101);
-  for (int i = 0; i < 60; ++i) {
-    double x = dice.range(0, w), y = dice.range(0, h), r = dice.range(120, 320);
+}
+
+// Soft patches of light and shade; in a margin small ones, which reach no further.
+void patches(cairo_t* cr, double w, const Land& land, const Strip& strip) {
+  Dice dice(land.seed * 101 + strip.salt);
+  const bool field = strip.salt == 0;
+  for (int i = 0; i < strip.share(60) * (field ? 1 : 4); ++i) {
+    double x = dice.range(0, w), y = dice.range(strip.y0, strip.y1);
+    double r = field ? dice.range(120, 320) : dice.range(40, 70);
     glow(cr, x, y, r,
          dice.unit() < 0.5 ? withAlpha(lighter(land.groundBottom, 0.2), 0.18) : withAlpha(tone::night, 0.22));
   }
 }
 
 void road(cairo_t* cr, double h, const Land& land) {
+  // On the field's own 20-unit steps, through the margins.
+  const double top = -20 - 20 * std::ceil(kFieldAbove / 20), bottom = h + 20 + 20 * std::ceil(kFieldBelow / 20);
   auto edge = [&](double side) {
-    for (double y = -20; y <= h + 20; y += 20)
+    for (double y = top; y <= bottom; y += 20)
       cairo_line_to(cr, pathCenter(y) + side * (150 + 18 * std::sin(y / 90.0)), y);
   };
   cairo_new_path(cr);
   edge(-1);
-  for (double y = h + 20; y >= -20; y -= 20) cairo_line_to(cr, pathCenter(y) + (150 + 18 * std::sin(y / 90.0)), y);
+  for (double y = bottom; y >= top; y -= 20) cairo_line_to(cr, pathCenter(y) + (150 + 18 * std::sin(y / 90.0)), y);
   cairo_close_path(cr);
   setColor(cr, withAlpha(darker(land.path, 0.55), 0.9));
   cairo_set_line_width(cr, 16);
   cairo_stroke_preserve(cr);
   setColor(cr, withAlpha(mix(land.path, land.groundBottom, 0.3), 0.5));
   cairo_fill(cr);
-  // Flagstones along the road.
-  Dice dice(land.seed * 7);
-  for (double y = 10; y < h; y += 46) {
+}
+
+void flagstones(cairo_t* cr, const Land& land, const Strip& strip) {
+  Dice dice(land.seed * 7 + strip.salt);
+  for (double y = strip.y0 + 10; y < strip.y1; y += 46) {
     for (int k = -2; k <= 2; ++k) {
       double x = pathCenter(y) + k * 58 + dice.range(-10, 10) + ((static_cast<int>(y / 46) % 2) ? 29 : 0);
       if (std::abs(x - pathCenter(y)) > 125) continue;
@@ -74,10 +103,10 @@ void road(cairo_t* cr, double h, const Land& land) {
   }
 }
 
-void tufts(cairo_t* cr, double w, double h, const Land& land) {
-  Dice dice(land.seed * 13);
-  for (int i = 0; i < 900; ++i) {
-    double x = dice.range(0, w), y = dice.range(0, h);
+void tufts(cairo_t* cr, double w, const Land& land, const Strip& strip) {
+  Dice dice(land.seed * 13 + strip.salt);
+  for (int i = 0; i < strip.share(900); ++i) {
+    double x = dice.range(0, w), y = dice.range(strip.y0, strip.y1);
     if (std::abs(x - pathCenter(y)) < 175) continue;
     double s = dice.range(8, 16);
     Rgb c = dice.unit() < 0.5 ? land.tuft : lighter(land.tuft, 0.15);
@@ -90,8 +119,8 @@ void tufts(cairo_t* cr, double w, double h, const Land& land) {
     cairo_set_line_width(cr, 3.5);
     cairo_stroke(cr);
   }
-  for (int i = 0; i < 110; ++i) {
-    double x = dice.range(0, w), y = dice.range(0, h);
+  for (int i = 0; i < strip.share(110); ++i) {
+    double x = dice.range(0, w), y = dice.range(strip.y0, strip.y1);
     if (std::abs(x - pathCenter(y)) < 175) continue;
     double r = dice.range(5, 8);
     for (int petal = 0; petal < 5; ++petal) {
@@ -108,9 +137,9 @@ void tufts(cairo_t* cr, double w, double h, const Land& land) {
   }
 }
 
-void bushes(cairo_t* cr, double w, double h, const Land& land) {
-  Dice dice(land.seed * 17);
-  for (double y = 60; y < h; y += dice.range(120, 200)) {
+void bushes(cairo_t* cr, double w, const Land& land, const Strip& strip) {
+  Dice dice(land.seed * 17 + strip.salt);
+  for (double y = strip.y0 + 60; y < strip.y1; y += dice.range(120, 200)) {
     for (int side : {0, 1}) {
       double x = side == 0 ? dice.range(-40, 150) : dice.range(w - 150, w + 40);
       double r = dice.range(60, 105);
@@ -127,8 +156,8 @@ void bushes(cairo_t* cr, double w, double h, const Land& land) {
     }
   }
   // Stones by the road.
-  for (int i = 0; i < 40; ++i) {
-    double y = dice.range(0, h), side = dice.unit() < 0.5 ? -1 : 1;
+  for (int i = 0; i < strip.share(40); ++i) {
+    double y = dice.range(strip.y0, strip.y1), side = dice.unit() < 0.5 ? -1 : 1;
     double x = pathCenter(y) + side * dice.range(185, 300);
     double r = dice.range(14, 30);
     ellipse(cr, x, y, r * 1.3, r);
@@ -136,10 +165,13 @@ void bushes(cairo_t* cr, double w, double h, const Land& land) {
   }
 }
 
-void embers(cairo_t* cr, double w, double h, const Land& land) {
-  Dice dice(land.seed * 23);
-  for (int i = 0; i < 28; ++i) {
-    double x = dice.range(0, w), y = dice.range(0, h);
+// A crack runs up to 350 units down from where it starts: above the field
+// it starts that much higher.
+void embers(cairo_t* cr, double w, const Land& land, const Strip& strip) {
+  Dice dice(land.seed * 23 + strip.salt);
+  const double lead = strip.y1 <= 0 ? 350 : 0;
+  for (int i = 0; i < std::max(1, strip.share(28)); ++i) {
+    double x = dice.range(0, w), y = dice.range(strip.y0 - lead, strip.y1 - lead);
     cairo_new_path(cr);
     cairo_move_to(cr, x, y);
     for (int k = 0; k < 5; ++k) {
@@ -156,10 +188,10 @@ void embers(cairo_t* cr, double w, double h, const Land& land) {
   }
 }
 
-void snowDrifts(cairo_t* cr, double w, double h, const Land& land) {
-  Dice dice(land.seed * 29);
-  for (int i = 0; i < 70; ++i) {
-    double x = dice.range(0, w), y = dice.range(0, h);
+void snowDrifts(cairo_t* cr, double w, const Land& land, const Strip& strip) {
+  Dice dice(land.seed * 29 + strip.salt);
+  for (int i = 0; i < strip.share(70); ++i) {
+    double x = dice.range(0, w), y = dice.range(strip.y0, strip.y1);
     if (std::abs(x - pathCenter(y)) < 170) continue;
     ellipse(cr, x, y, dice.range(40, 110), dice.range(16, 34));
     setColor(cr, withAlpha(hex(0xeef6ff), 0.4));
@@ -172,7 +204,7 @@ void vignette(cairo_t* cr, double w, double h) {
     cairo_pattern_t* p = cairo_pattern_create_linear(side ? w : 0, 0, side ? w - 260 : 260, 0);
     cairo_pattern_add_color_stop_rgba(p, 0, tone::night.r, tone::night.g, tone::night.b, 0.55);
     cairo_pattern_add_color_stop_rgba(p, 1, tone::night.r, tone::night.g, tone::night.b, 0);
-    cairo_rectangle(cr, 0, 0, w, h);
+    cairo_rectangle(cr, 0, -kFieldAbove, w, kFieldAbove + h + kFieldBelow);
     cairo_set_source(cr, p);
     cairo_fill(cr);
     cairo_pattern_destroy(p);
@@ -181,13 +213,19 @@ void vignette(cairo_t* cr, double w, double h) {
 
 void drawLand(Image& image, const Land& land) {
   cairo_t* cr = image.cr();
-  double w = image.width(), h = image.height();
+  const double w = image.width(), h = kFieldRows;
+  cairo_translate(cr, 0, kFieldAbove);
   ground(cr, w, h, land);
-  if (land.embers) embers(cr, w, h, land);
-  if (land.frost) snowDrifts(cr, w, h, land);
+  const Strip strips[] = {kField, kAbove, kBelow};
+  for (const Strip& strip : strips) patches(cr, w, land, strip);
+  for (const Strip& strip : strips) {
+    if (land.embers) embers(cr, w, land, strip);
+    if (land.frost) snowDrifts(cr, w, land, strip);
+  }
   road(cr, h, land);
-  tufts(cr, w, h, land);
-  bushes(cr, w, h, land);
+  for (const Strip& strip : strips) flagstones(cr, land, strip);
+  for (const Strip& strip : strips) tufts(cr, w, land, strip);
+  for (const Strip& strip : strips) bushes(cr, w, land, strip);
   vignette(cr, w, h);
 }
 
@@ -315,19 +353,35 @@ void castle(cairo_t* cr, double cx, double baseY, Rgb color) {
   }
 }
 
+// The near hill's glow-flowers, `count` of them between y0 and y1.
+void glowFlowers(cairo_t* cr, double w, double y0, double y1, int count, std::uint64_t seed) {
+  Dice dice(seed);
+  for (int i = 0; i < count; ++i) {
+    double x = dice.range(0, w), y = dice.range(y0, y1);
+    glow(cr, x, y, dice.range(10, 22), withAlpha(i % 3 ? tone::goldLight : tone::lilac, 0.6));
+  }
+}
+
 void drawMainMenu(Image& image) {
   cairo_t* cr = image.cr();
-  double w = image.width(), h = image.height();
+  const double w = image.width(), h = kContentRows;
+  cairo_translate(cr, 0, kBand);
+  // The night goes on above in its darkest blue, and the hill below in its deepest shade.
   cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, h);
   cairo_pattern_add_color_stop_rgb(sky, 0, 0.07, 0.05, 0.2);
   cairo_pattern_add_color_stop_rgb(sky, 0.55, 0.24, 0.16, 0.46);
   cairo_pattern_add_color_stop_rgb(sky, 0.8, 0.55, 0.3, 0.45);
   cairo_pattern_add_color_stop_rgb(sky, 1, 0.2, 0.12, 0.3);
-  cairo_rectangle(cr, 0, 0, w, h);
+  cairo_rectangle(cr, 0, -kBand, w, h + 2 * kBand);
   cairo_set_source(cr, sky);
   cairo_fill(cr);
   cairo_pattern_destroy(sky);
   starField(cr, w, h * 0.7, 77, 220);
+  // More stars above, none so near the content's edge that its rows change.
+  cairo_save(cr);
+  cairo_translate(cr, 0, -kBand);
+  starField(cr, w, kBand - 15, 78, 50);
+  cairo_restore(cr);
   // The moon.
   // The moon, high in a corner, clear of the title.
   glow(cr, 890, 190, 240, withAlpha(tone::goldLight, 0.35));
@@ -347,30 +401,37 @@ void drawMainMenu(Image& image) {
   cairo_new_path(cr);
   cairo_move_to(cr, -20, 1640);
   cairo_curve_to(cr, 300, 1540, 700, 1600, w + 20, 1560);
-  cairo_line_to(cr, w + 20, h + 20);
-  cairo_line_to(cr, -20, h + 20);
+  cairo_line_to(cr, w + 20, h + kBand + 20);
+  cairo_line_to(cr, -20, h + kBand + 20);
   cairo_close_path(cr);
   verticalGradient(cr, 1540, h, hex(0x2a1e5a), hex(0x0e0a24));
   outline(cr, 6);
   cairo_new_path(cr);
-  Dice dice(9);
-  for (int i = 0; i < 70; ++i) {
-    double x = dice.range(0, w), y = dice.range(1650, h);
-    glow(cr, x, y, dice.range(10, 22), withAlpha(i % 3 ? tone::goldLight : tone::lilac, 0.6));
-  }
+  glowFlowers(cr, w, 1650, h, 70, 9);
+  // Below, the flowers go on down the hill, clear of the content's rows.
+  constexpr double kLargestGlow = 22;
+  glowFlowers(cr, w, h + kLargestGlow + 2, h + kBand, 80, 10);
 }
 
 void drawMarketTent(Image& image) {
   cairo_t* cr = image.cr();
-  double w = image.width(), h = image.height();
-  cairo_rectangle(cr, 0, 0, w, h);
+  const double w = image.width(), h = kContentRows;
+  cairo_translate(cr, 0, kBand);
+  cairo_rectangle(cr, 0, -kBand, w, h + 2 * kBand);
   verticalGradient(cr, 0, h, hex(0x3a1a4a), hex(0x140c2a));
   cairo_new_path(cr);
-  // Tent stripes fanning from the top.
+  // Tent stripes fanning from the peak, above the valance; below the
+  // content's rows each goes on along its own edges.
+  const double apexX = w / 2, apexY = -200, reach = (h + kBand - apexY) / (h - apexY);
+  auto below = [&](double x) { return std::pair{apexX + (x - apexX) * reach, h + kBand}; };
   for (int i = 0; i < 12; ++i) {
-    double x0 = i * w / 12, x1 = (i + 1) * w / 12;
-    polygon(cr, {{w / 2, -200}, {x0 * 1.6 - w * 0.3, h}, {x1 * 1.6 - w * 0.3, h}});
-    setColor(cr, withAlpha(i % 2 ? hex(0xa82a4a) : hex(0xf1d9a6), 0.16));
+    double x0 = i * w / 12 * 1.6 - w * 0.3, x1 = (i + 1) * w / 12 * 1.6 - w * 0.3;
+    const Rgb colour = withAlpha(i % 2 ? hex(0xa82a4a) : hex(0xf1d9a6), 0.16);
+    polygon(cr, {{apexX, apexY}, {x0, h}, {x1, h}});
+    setColor(cr, colour);
+    cairo_fill(cr);
+    polygon(cr, {{x0, h}, below(x0), below(x1), {x1, h}});
+    setColor(cr, colour);
     cairo_fill(cr);
   }
   // The scalloped valance at the top.
@@ -399,12 +460,16 @@ void drawMarketTent(Image& image) {
     setColor(cr, tone::cream);
     cairo_fill(cr);
   }
-  // The counter along the bottom.
-  roundedRect(cr, -20, h - 330, w + 40, 360, 20);
+  // The counter along the bottom, and below it the board under it.
+  constexpr double kCounterEnd = 30;  // below the content's rows
+  roundedRect(cr, -20, h, w + 40, kBand + kCounterEnd, 20);
+  paintShape(cr, tone::wood, 8);
+  roundedRect(cr, -20, h - 330, w + 40, 330 + kCounterEnd, 20);
   paintShape(cr, tone::wood, 8);
   roundedRect(cr, -20, h - 350, w + 40, 40, 12);
   paintShape(cr, tone::gold, 7);
-  for (int i = 1; i < 4; ++i) {
+  for (int i = 1; h - 330 + i * 80 < h + kBand; ++i) {
+    if (std::abs(h - 330 + i * 80 - (h + kCounterEnd)) < 45) continue;  // where the two boards meet
     cairo_new_path(cr);
     cairo_move_to(cr, 0, h - 330 + i * 80);
     cairo_line_to(cr, w, h - 330 + i * 80);

@@ -70,7 +70,7 @@ Market::Market(Entities& world, Game& g)
     : game(g), charData(catalogueOf<CharacterData>(*g.lang)), sballData(catalogueOf<ShootballData>(*g.lang)), group(engine::newGroup(*world.group)) {
   group->name = "market";
   group->alpha = 0;
-  background = engine::newImage(*group, "images/market_bg.png", game.cw, game.ch);
+  background = engine::newImage(*group, "images/market_bg.png");  // taller than the content, for tall screens
   background->x = game.cx;
   background->y = game.cy;
   background->onTap = [](const engine::TapEvent&) { return true; };

@@ -138,14 +138,12 @@ void StoragePanel::openSale(int row) {
   saleWindow = engine::newGroup(*group);
   saleWindow->name = "saleWindow";
   // A tap beside the buttons closes the window; nothing under it moves.
-  auto layer = engine::newRect(*saleWindow, game.cx, game.cy, game.cw, game.ch);
-  layer->setFillColor(0, 0, 0, 0);
+  auto layer = newDimmer(*saleWindow, game, 0, false);
   layer->name = "saleLayer";
   layer->onTap = [this](const engine::TapEvent&) {
     closeSale();
     return true;
   };
-  layer->onTouch = [](const engine::TouchEvent&) { return true; };
   auto window = engine::newImage(*saleWindow, "images/window.png");
   window->x = game.cx;
   window->y = game.cy;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "art/manifest.h"
 #include "engine/measure.h"
 #include "modules/combat/abilities.h"
 #include "modules/combat/boss.h"
@@ -204,6 +205,9 @@ std::shared_ptr<engine::Image> Entities::newBackground(int number, double y) {
   auto field = engine::newImage(*group, kBackgroundFiles[number - 1]);
   field->x = game.cx;
   field->y = y;
+  // Its place is that of the fights' own rows; the rows for tall screens lie beyond them.
+  field->anchorY = (art::fieldRowsAbove + art::fieldRows / 2.0) /
+                   (art::fieldRowsAbove + art::fieldRows + art::fieldRowsBelow);
   field->name = "background" + std::to_string(number);
   backgroundNumber_ = number;
   return field;
@@ -214,7 +218,7 @@ void Entities::chooseBackground() {
   if (stage != Stage::fight && stage != Stage::panel) return;
   int chosen = game.data.level(12).passed ? 3 : game.level == 12 ? 2 : 1;
   if (chosen == backgroundNumber_) return;
-  // The field left behind is 1080 × 3200. Its group keeps the removed object
+  // The field left behind is 1080 × 3500. Its group keeps the removed object
   // until the frame's flush, so its picture is let go of here, before the
   // next field loads: the two are never held at once.
   const double y = background->y;

@@ -429,9 +429,7 @@ void Panel::update(double ms) {
 void Panel::openNameField() {
   if (nameLayer_) return;
   nameLayer_ = engine::newGroup(*group);
-  auto dimmer = engine::newRect(*nameLayer_, game_.cx, game_.cy, game_.cw, game_.ch);
-  dimmer->setFillColor(0, 0, 0, 0.1);
-  dimmer->onTouch = [](const engine::TouchEvent&) { return true; };
+  auto dimmer = newDimmer(*nameLayer_, game_, 0.1, false);
   dimmer->onTap = [this](const engine::TapEvent&) {
     // A tap beside the field keeps a usable name and discards a short one.
     std::string text = nameField_ ? nameField_->text() : "";

@@ -132,6 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"1 key space", 1, "key"}, BadLine{"1 key", 1, "key"},
                       BadLine{"1 key down", 1, "key"}, BadLine{"1 key up   # nothing", 1, "key"},
                       BadLine{"1 step", 1, "step"}, BadLine{"1 step -1", 1, "step"},
+                      BadLine{"1 screen 1080", 1, "screen"}, BadLine{"1 screen 0 1920", 1, "screen"},
+                      BadLine{"1 screen 1080 9000", 1, "screen"},
                       BadLine{"1 touch ended 0 1 2 3", 1, "touch"}, BadLine{"0 seed", 1, "seed"},
                       BadLine{"0 save a b", 1, "save"}, BadLine{"0 colour red", 1, "frame"},
                       BadLine{"1 screenshot", 1, "screenshot"}, BadLine{"1 dump  ", 1, "dump"}));

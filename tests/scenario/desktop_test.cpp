@@ -173,14 +173,22 @@ TEST_F(BareDisplay, FullScreenFillsTheScreenAndTakesClicksWhereItDraws) {
   EXPECT_EQ(remembered()["fullscreen"], false);
 }
 
-// A window taller than the content shows the stage above and below it, and
+// A window taller than the content shows the title above and below it, and
 // a click near the content's bottom edge lands where it is drawn: the
 // language button, at the content's (1015, 1835), asks its question.
 TEST_F(BareDisplay, ATallWindowTakesClicksWhereItDraws) {
   // 440 × 1000 draws 0.407 pixels to the unit, the content from 108.9 pixels down.
-  const std::string log = play("$probe click 833 868\nsleep 1\n", " wait-box 420 12 440 1000 ");
+  const std::string log = play("sleep 1\n$probe shot '" + (dir / "tall.ppm").string() + "'\n$probe click 833 868\nsleep 1\n",
+                               " wait-box 420 12 440 1000 ");
   EXPECT_TRUE(scenario::object(scenario::readJson(dir / "dump.json"), "yesButton").is_object())
       << "the click missed the language button\n" << log;
+  // The window's first and last rows show the title's night and hill, not the clear colour.
+  const Screen tall = readPpm(dir / "tall.ppm");
+  ASSERT_EQ(tall.width, 1280);
+  const std::string clear{13, 10, 26};
+  for (int y : {12, 1011})
+    for (int x = 425; x < 860; x += 40)
+      EXPECT_NE(tall.pixels.substr(size_t(3 * (y * tall.width + x)), 3), clear) << "(" << x << ", " << y << ") is bare";
 }
 
 // A notch of the wheel toward the player over the characters' cards moves

@@ -229,8 +229,10 @@ TEST_P(EveryScreen, ShowsItsTextsApartAndInsideTheirFrames) {
   std::string script;
   for (const Step& s : walk.steps) script += std::to_string(s.frame) + " " + s.command + "\n";
   // With KZ_SHOTS_DIR set, each stop is kept as a picture too: two runs of
-  // the walks compare stop by stop.
+  // the walks compare stop by stop. KZ_SHOTS_SCREEN ("1080 2398") takes
+  // them on a screen of that size.
   const char* shots = std::getenv("KZ_SHOTS_DIR");
+  if (const char* screen = std::getenv("KZ_SHOTS_SCREEN")) script = std::string("1 screen ") + screen + "\n" + script;
   for (const Stop& s : walk.stops) {
     const std::string frame = std::to_string(s.frame);
     script += frame + " dump " + (dir / (frame + ".json")).string() + "\n";

@@ -165,7 +165,7 @@ class Browser:
     # Input, as a finger and a keyboard give it.
 
     def page_point(self, x, y):
-        """A content point (1080 x 1920, letterboxed in the canvas) in the page's CSS pixels."""
+        """A content point (1080 x 1920, whole and centred in the canvas) in the page's CSS pixels."""
         box = self.eval("(() => { const r = document.getElementById('canvas').getBoundingClientRect();"
                         " return [r.left, r.top, r.width, r.height]; })()")
         scale = min(box[2] / 1080, box[3] / 1920)
@@ -236,7 +236,8 @@ def named(state, name):
 
 
 def png_colours(png):
-    """How many distinct colours an 8-bit RGB(A) PNG shows (a blank page shows one)."""
+    """How many distinct colours an 8-bit RGB(A) PNG shows (a blank page shows one), and the
+    colours of its first and last rows (every eighth pixel's)."""
     assert png[:8] == b"\x89PNG\r\n\x1a\n"
     pos, chunks, header = 8, [], None
     while pos < len(png):
@@ -253,7 +254,7 @@ def png_colours(png):
     raw = zlib.decompress(b"".join(chunks))
     stride = width * channels
     previous = bytearray(stride)
-    colours = set()
+    colours, edges = set(), ([], [])
     for row in range(height):
         start = row * (stride + 1)
         kind, line = raw[start], bytearray(raw[start + 1:start + 1 + stride])
@@ -274,7 +275,9 @@ def png_colours(png):
         if row % 8 == 0:
             for i in range(0, stride, channels * 8):
                 colours.add(bytes(line[i:i + 3]))
-    return len(colours)
+        if row in (0, height - 1):
+            edges[row > 0].extend(bytes(line[i:i + 3]) for i in range(0, stride, channels * 8))
+    return len(colours), edges
 
 
 # ---------------------------------------------------------------- The cases
@@ -294,8 +297,13 @@ def title_is_drawn(b, site):
     b.navigate(site.url)
     state = b.wait_for("the title screen", lambda s: s.get("stage") == "mainmenu" and named(s, "playButton"), 60)
     b.pump(0.5)
-    colours = png_colours(b.screenshot())
+    colours, (top, bottom) = png_colours(b.screenshot())
     assert colours > 50, "the screenshot shows %d colours: blank" % colours
+    # The phone is taller than the picture: the title goes on above and below it, with no bars.
+    clear = bytes((13, 10, 26))
+    for name, row in (("top", top), ("bottom", bottom)):
+        bare = sum(pixel == clear for pixel in row)
+        assert bare == 0, "%d of the %s row's %d pixels looked at are bare" % (bare, name, len(row))
     assert state["data"]["playerName"] == "PLAYER"
     # Sharp: the canvas has a pixel for each of the phone's.
     pixels = b.eval("[document.getElementById('canvas').width, window.innerWidth * devicePixelRatio]")

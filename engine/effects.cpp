@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -70,8 +71,10 @@ void fadeEdges(Uint8* bytes, Uint32 length, Uint16 format, int channels, int rat
 
 }  // namespace
 
-// The bank is decoded whole (the mixer holds its sound for the duration),
-// and every effect is a window into it.
+// The bank is decoded whole, and the effects the game plays are copied one
+// after another into a bank of their own, which the mixer plays from (every
+// effect is a window into it); the decoded whole, with the gaps between the
+// effects, is let go.
 bool Effects::readBank() {
   if (readTried_) return bank_ != nullptr;
   if (stillComing(indexPath_) || stillComing(bankPath_)) return false;  // read once both are there
@@ -83,39 +86,61 @@ bool Effects::readBank() {
     log("ERROR: the sound effects' index cannot be read, playing without effects: " + indexPath_);
     return false;
   }
-  auto* bank = Mix_LoadWAV(bankPath_.c_str());
-  if (!bank) {
+  auto* decoded = Mix_LoadWAV(bankPath_.c_str());
+  if (!decoded) {
     log("ERROR: the sound effects cannot be read, playing without effects: " + bankPath_ + " (" + Mix_GetError() +
         ")");
     return false;
   }
-  bank_ = bank;
   int mixRate = 0, channels = 0;
   Uint16 format = 0;
   Mix_QuerySpec(&mixRate, &format, &channels);
   const Uint32 frameBytes = Uint32(SDL_AUDIO_BITSIZE(format) / 8 * channels);
   const double scale = mixRate / rate;
+  std::vector<Span> spans;
   std::string name;
   double first = 0, count = 0;
   while (index >> name >> first >> count) {
     auto it = byName_.find(name);
     if (it == byName_.end()) continue;  // an effect the game does not use
     Uint32 from = Uint32(std::lround(first * scale)) * frameBytes, length = Uint32(std::lround(count * scale)) * frameBytes;
-    if (first < 0 || count <= 0 || from + length > bank->alen) {
+    if (first < 0 || count <= 0 || from + length > decoded->alen) {
       log("ERROR: the sound effect " + name + " lies outside the bank; it stays silent");
       continue;
     }
-    Effect& effect = effects_[size_t(it->second)];
-    fadeEdges(bank->abuf + from, length, format, channels, mixRate);
-    auto* chunk = Mix_QuickLoad_RAW(bank->abuf + from, length);
-    Mix_VolumeChunk(chunk, int(std::lround(std::clamp(effect.rule.gain, 0.0, 1.0) * MIX_MAX_VOLUME)));
-    effect.chunk = chunk;
-    effect.lengthMs = count / rate * 1000;
+    spans.push_back({size_t(it->second), from, length, count / rate * 1000});
   }
+  keepEffects(decoded->abuf, spans);
+  Mix_FreeChunk(decoded);
   for (const Effect& effect : effects_) {
     if (!effect.chunk) log("ERROR: the sound effect " + effect.name + " is not in the bank; it stays silent");
   }
-  return true;
+  return bank_ != nullptr;
+}
+
+void Effects::keepEffects(const Uint8* decoded, const std::vector<Span>& spans) {
+  size_t bytes = 1;
+  for (const Span& span : spans) bytes += span.length;
+  auto* kept = static_cast<Uint8*>(SDL_malloc(bytes));
+  if (!kept) {
+    log("ERROR: no memory for the sound effects, playing without effects");
+    return;
+  }
+  bank_ = kept;
+  int mixRate = 0, channels = 0;
+  Uint16 format = 0;
+  Mix_QuerySpec(&mixRate, &format, &channels);
+  for (const Span& span : spans) {
+    Effect& effect = effects_[span.effect];
+    std::memcpy(kept, decoded + span.from, span.length);
+    fadeEdges(kept, span.length, format, channels, mixRate);
+    if (effect.chunk) Mix_FreeChunk(static_cast<Mix_Chunk*>(effect.chunk));  // named twice: the last one holds
+    auto* chunk = Mix_QuickLoad_RAW(kept, span.length);
+    Mix_VolumeChunk(chunk, int(std::lround(std::clamp(effect.rule.gain, 0.0, 1.0) * MIX_MAX_VOLUME)));
+    effect.chunk = chunk;
+    effect.lengthMs = span.ms;
+    kept += span.length;
+  }
 }
 
 void Effects::releaseBank() {
@@ -125,7 +150,7 @@ void Effects::releaseBank() {
     effect.chunk = nullptr;
     effect.lengthMs = 0;
   }
-  if (bank_) Mix_FreeChunk(static_cast<Mix_Chunk*>(bank_));
+  SDL_free(bank_);
   bank_ = nullptr;
   for (Voice& voice : voices_) voice = {};
 }

@@ -5,6 +5,7 @@
 // drops the small sounds first and never turns to noise. A record of what was
 // asked for, played and dropped lets tests hear a scene without a speaker.
 
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -88,6 +89,14 @@ class Effects {
   };
   void start(std::string_view name);
   bool readBank();
+  // Where an effect lies in the decoded bank, in bytes, and how long it sounds.
+  struct Span {
+    size_t effect;
+    uint32_t from, length;
+    double ms;
+  };
+  // Copies these effects into a bank of their own and points them at it.
+  void keepEffects(const uint8_t* decoded, const std::vector<Span>& spans);
   void releaseBank();
   int freeChannel(int priority, double now);
   void note(Effect& effect, double now, EffectOutcome outcome);
@@ -103,7 +112,7 @@ class Effects {
   std::unordered_map<std::string, int, NameHash, std::equal_to<>> byName_;
   Voice voices_[kChannels];
   unsigned long long started_ = 0;
-  void* bank_ = nullptr;  // Mix_Chunk of the whole bank
+  void* bank_ = nullptr;  // the samples of the effects the game plays, one after another
   bool mixer_ = false, readTried_ = false;
   double volume_ = 1;
   bool held_ = false;

@@ -49,10 +49,11 @@ class TextureAtlas {
   void evictOlderThan(uint64_t frame, uint64_t frames);
   size_t texturesMade() const { return texturesMade_; }
 
-  // A quarter taller than it is wide: a fight with every spell going (the
+  // Taller than it is wide, so that a fight with every spell going (the
   // barrier, the burning and the barrier's burst, each a sheet of large
-  // frames, beside the fighters, digits and texts) fits one page.
-  static constexpr int kPageWidth = 2048, kPageHeight = 2560;
+  // frames, beside the fighters, digits and texts) fits one page, with
+  // 128 rows to spare.
+  static constexpr int kPageWidth = 2048, kPageHeight = 2432;
 
  private:
   struct Kept {

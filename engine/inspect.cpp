@@ -121,6 +121,7 @@ nlohmann::json dumpWith(nlohmann::json gameState) {
   NamedObjects shown = shownObjects();
   gameState["objects"] = std::move(shown.named);
   gameState["unnamedTexts"] = std::move(shown.unnamedTexts);
+  gameState["shown"] = boxJson(runtime().shownContent());
   gameState["pictures"] = picturesInFirstUse();
   return gameState;
 }

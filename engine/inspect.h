@@ -20,7 +20,8 @@ nlohmann::json dumpNamedObjects();
 std::shared_ptr<DisplayObject> findNamed(const std::string& name);
 
 // The dump: the game's state with the named objects on screen, the texts
-// on screen that have no name, and the pictures drawn so far.
+// on screen that have no name, the part of the stage the screen shows and
+// the pictures drawn so far.
 nlohmann::json dumpWith(nlohmann::json gameState);
 // Writes a dump as indented JSON; false (logged) when it cannot be written.
 bool writeDump(const std::string& file, const nlohmann::json& dump);

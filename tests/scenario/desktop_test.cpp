@@ -180,8 +180,9 @@ TEST_F(BareDisplay, ATallWindowTakesClicksWhereItDraws) {
   // 440 × 1000 draws 0.407 pixels to the unit, the content from 108.9 pixels down.
   const std::string log = play("sleep 1\n$probe shot '" + (dir / "tall.ppm").string() + "'\n$probe click 833 868\nsleep 1\n",
                                " wait-box 420 12 440 1000 ");
-  EXPECT_TRUE(scenario::object(scenario::readJson(dir / "dump.json"), "yesButton").is_object())
-      << "the click missed the language button\n" << log;
+  const auto dump = scenario::readJson(dir / "dump.json");
+  EXPECT_TRUE(scenario::object(dump, "yesButton").is_object()) << "the click missed the language button\n" << log;
+  EXPECT_NEAR(dump["shown"]["height"].get<double>(), 1000 / (440 / 1080.0), 1) << "what the game was told it shows";
   // The window's first and last rows show the title's night and hill, not the clear colour.
   const Screen tall = readPpm(dir / "tall.ppm");
   ASSERT_EQ(tall.width, 1280);

@@ -21,9 +21,11 @@ int run(const std::string& options, const fs::path& log) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// The dump without what only drawing decides (the pictures drawn so far).
+// The dump without what only drawing decides: the pictures drawn so far,
+// and the part of the stage the screen showed, which a replay's need not.
 nlohmann::json runOf(nlohmann::json dump) {
   dump.erase("pictures");
+  dump.erase("shown");
   return dump;
 }
 

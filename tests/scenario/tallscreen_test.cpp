@@ -31,12 +31,14 @@ TEST(TallScreen, TheBandsShowTheScreensBeyondTheContentAndADimmerCoversThem) {
   const fs::path dir = scenario::tempDir("kz-tall");
   fs::remove_all(dir);
   auto shot = [&](const char* name) { return (dir / (std::string(name) + ".png")).string(); };
-  scenario::play(dir,
+  const auto dump = scenario::play(dir,
                  "1 screen " + std::to_string(kWidth) + " " + std::to_string(kHeight) + "\n60 screenshot " +
                      shot("title") + "\n70 tap marketButton\n120 screenshot " + shot("market") +
                      "\n130 tap box1\n170 screenshot " + shot("question") + "\n180 tap noButton\n220 tap marketBack\n" +
                      "260 screenshot " + shot("hub") + "\n",
                  270);
+  EXPECT_NEAR(dump["shown"]["yMin"].get<double>(), -kBand, 1);
+  EXPECT_NEAR(dump["shown"]["height"].get<double>(), 1920 + 2 * kBand, 2);
   // Where nothing is drawn the screen keeps the clear colour.
   const Rgb clear{13, 10, 26};
   for (const char* screen : {"title", "market", "hub"}) {

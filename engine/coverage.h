@@ -18,6 +18,7 @@ double areaInside(std::span<const Vec2> convex, const Bounds& box);
 // diffMin <= x - y <= diffMax. The default cuts nothing.
 struct CornerCut {
   double sumMin = -INFINITY, sumMax = INFINITY, diffMin = -INFINITY, diffMax = INFINITY;
+  double keeps = 1;  // the share of the box left after the cut
 };
 struct Outline {
   std::array<Vec2, 8> corners;  // in order round the outline

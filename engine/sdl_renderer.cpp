@@ -256,12 +256,16 @@ void SdlRenderer::atlasImage(const Bitmap& bitmap, const SourceRect& source, con
   auto localY = [&](double y) { return local.yMin + local.height() * (y - source.y) / source.h; };
   // Nor the corners of it that are transparent, where it is drawn large
   // enough: each corner cut adds a seam, and a GPU shades the 2 x 2 pixel
-  // blocks along a seam for both of its triangles.
+  // blocks along a seam for both of its triangles. A smaller picture is cut
+  // only where that spares nearly half of it (a spark's cross drawn as a
+  // diamond): the corners cost memory in every copy of the frame's geometry,
+  // the driver's too, and most small pictures would spare little.
   const double shortSide = std::min(m.scaleX() * local.width() * (x1 - x0) / source.w,
                                     m.scaleY() * local.height() * (y1 - y0) / source.h);
-  constexpr double kSmallestCut = 48;
-  const Outline outline = cutCorners({double(x0), double(y0), double(x1), double(y1)},
-                                     shortSide >= kSmallestCut ? piece->cut : CornerCut{});
+  constexpr double kSmallestCut = 48, kSmallestHalfCut = 16, kNearlyHalf = 0.6;
+  const bool cut = shortSide >= kSmallestCut || (shortSide >= kSmallestHalfCut && piece->cut.keeps <= kNearlyHalf);
+  const Outline outline =
+      cutCorners({double(x0), double(y0), double(x1), double(y1)}, cut ? piece->cut : CornerCut{});
   Corner corners[8];
   for (size_t i = 0; i < outline.size; ++i) {
     const Vec2& p = outline.corners[i];

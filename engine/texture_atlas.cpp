@@ -27,12 +27,11 @@ const uint8_t* pixelAt(const SDL_Surface* s, int x, int y) {
   return static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4;
 }
 
-// Cutting adds corners to every drawing of a part: only where it spares enough.
-bool worthCutting(const SourceRect& part, const CornerCut& cut) {
-  constexpr double kMostKept = 0.85;
+// The share of the part's box the cut leaves.
+double keptBy(const SourceRect& part, const CornerCut& cut) {
   const Bounds box{double(part.x), double(part.y), double(part.x + part.w), double(part.y + part.h)};
   const Outline outline = cutCorners(box, cut);
-  return areaInside(std::span(outline.corners.data(), outline.size), box) < kMostKept * box.width() * box.height();
+  return areaInside(std::span(outline.corners.data(), outline.size), box) / (box.width() * box.height());
 }
 
 // The part of `r` whose pixels are not all transparent, with one transparent
@@ -61,9 +60,12 @@ Visible visiblePart(const SDL_Surface* rgba, const SourceRect& r) {
   // axis, so a drawing shows the pixel at (x, y) (its top left corner) within
   // x - 0.5 .. x + 1.5 and y - 0.5 .. y + 1.5; the lines pass a pixel outside
   // that, sparing the rasteriser's rounding.
-  const CornerCut cut{double(sumMin) - 2, double(sumMax) + 4, double(diffMin) - 3, double(diffMax) + 3};
+  CornerCut cut{double(sumMin) - 2, double(sumMax) + 4, double(diffMin) - 3, double(diffMax) + 3};
   const SourceRect part{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
-  return {part, worthCutting(part, cut) ? cut : CornerCut{}};
+  // Cutting adds corners to every drawing of a part: only where it spares enough.
+  constexpr double kMostKept = 0.85;
+  cut.keeps = keptBy(part, cut);
+  return {part, cut.keeps < kMostKept ? cut : CornerCut{}};
 }
 
 bool allOpaque(SDL_Surface* s) {

@@ -75,7 +75,7 @@ TEST(WindowScenario, TheHeavyScenesKeepTheGpuBudget) {
     const char* scene;
     double callsP50, callsP90, overdraw;
   };
-  for (const Budget& b : {Budget{"wave", 4, 4, 1.75}, Budget{"spells", 10, 16, 2.8}}) {
+  for (const Budget& b : {Budget{"wave", 4, 4, 1.7}, Budget{"spells", 10, 16, 2.72}}) {
     std::string log;
     ASSERT_EQ(runInWindow(std::string("--bench ") + b.scene + " --window --frames 300", log), 0) << log;
     auto line = log.find("{\"scene\"");

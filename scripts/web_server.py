@@ -92,13 +92,15 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
     def send_head(self):
         """The file, or its compressed form where the browser takes that encoding."""
         self.encoding, self.asked = None, self.path.split("?")[0]
-        path = self.translate_path(self.path)
+        # A folder's address is its index.html, compressed as any other file.
+        file = self.asked + "index.html" if self.asked.endswith("/") else self.asked
+        path = self.translate_path(file)
         accepted = [e.strip().split(";")[0] for e in self.headers.get("Accept-Encoding", "").split(",")]
         if os.path.isfile(path):
             for ext, encoding in ENCODINGS:
                 if encoding in accepted and os.path.isfile(path + ext):
                     self.encoding, self.plain_type = encoding, self.guess_type(path)
-                    self.path = self.asked + ext
+                    self.path = file + ext
                     break
         return super().send_head()
 

@@ -146,8 +146,8 @@ def assemble(page, game, icons, out, assets, order):
     script = read(os.path.join(page, "page.js")).decode().replace("@KZ_FILES@", json.dumps(files, sort_keys=True))
     script = script.replace("@KZ_STREAM@", json.dumps(["assets/" + name for name in stream]))
     script = script.replace("@KZ_ENDS@", json.dumps(dict(zip(SCREENS, ends))))
-    add("page.js", script.encode())
-    html = named(read(os.path.join(page, "index.html")).decode())
+    # The page's script is in the page itself: one round trip fewer before the downloads start.
+    html = named(read(os.path.join(page, "index.html")).decode()).replace("@KZ_PAGE_SCRIPT@", script)
     write(out, "index.html", html.encode())
     shell = ["./"]
 

@@ -167,6 +167,16 @@
   }
   window.addEventListener('online', function () { if (fetching === 0) streamOn(); });
 
+  // The manifest, which makes the site an app a phone can install, is named
+  // once the title's files are in: the browser fetches its icon (65 KB) at
+  // once, which would share the link with what the title waits for.
+  function offerInstall() {
+    var manifest = document.createElement('link');
+    manifest.rel = 'manifest';
+    manifest.href = FILES['manifest.webmanifest'].url;
+    document.head.appendChild(manifest);
+  }
+
   // Keeps the site for offline play, asked once the code and the title's
   // files are in: on a first visit the worker's own fetches (the icons, a
   // half megabyte) would share the link with what the title waits for. Every
@@ -227,6 +237,7 @@
         files.forEach(function (bytes, i) { store(STREAM[i], bytes); });
         Module.removeRunDependency('kz-first-files');
         streamOn();
+        offerInstall();
         keepSite();
       });
     }],

@@ -717,7 +717,7 @@ def first_visits(folder, name, rate, round_trip, cpu):
         needed = set(browser.eval("['korvel-zamra.wasm', 'korvel-zamra.js'].concat(Module.kzStream.slice(0, Module.kzEnds.title))"
                                   ".map(n => '/' + Module.kzFiles[n].url)"))
         title_needs = sum(size for path, size in site.server.served
-                          if path in needed or path == "/" or path.startswith("/page."))
+                          if path in needed or path == "/")
         fight_s = None
         deadline = time.time() + 600
         while browser.files_left() and time.time() < deadline:

@@ -22,6 +22,27 @@ endforeach()
 add_compile_options(-fwasm-exceptions)
 add_link_options(-fwasm-exceptions)
 
+# What runs once in a while rather than every frame (the sheets and panels,
+# the collection and the market, the save and its records, the tables of
+# skills, characters, shootballs, sounds and effects, the loading of
+# pictures and sounds, the scripts, recordings and options, the texts of
+# both languages, the drivers, the hooks) is built for size: the code the title waits
+# for is smaller, and the frame costs the same, the fight and the drawing
+# staying at -O3.
+file(GLOB KZ_WEB_SELDOM_RUN CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/modules/panels/*.cpp ${CMAKE_SOURCE_DIR}/modules/collection/*.cpp
+  ${CMAKE_SOURCE_DIR}/modules/drivers/*.cpp ${CMAKE_SOURCE_DIR}/langs/*.cpp)
+foreach(unit storage replay recording script inspect options app base64 runs log effects bitmap assets prefetch
+        arrivals window)
+  list(APPEND KZ_WEB_SELDOM_RUN ${CMAKE_SOURCE_DIR}/engine/${unit}.cpp)
+endforeach()
+foreach(unit core/data core/adshow core/popup core/yesno core/subpanel core/sounds core/format core/stage combat/characterdata
+        combat/shootballdata combat/skillsdata combat/emitters)
+  list(APPEND KZ_WEB_SELDOM_RUN ${CMAKE_SOURCE_DIR}/modules/${unit}.cpp)
+endforeach()
+list(APPEND KZ_WEB_SELDOM_RUN ${CMAKE_SOURCE_DIR}/main.cpp)  # the game's hooks: its start, the bench's set-up
+set_source_files_properties(${KZ_WEB_SELDOM_RUN} PROPERTIES COMPILE_OPTIONS -Oz)
+
 add_library(kz_sdl INTERFACE)
 target_include_directories(kz_sdl INTERFACE ${KZ_WEB_LIBS}/include/SDL2)
 foreach(lib SDL2_mixer SDL2_image SDL2_ttf freetype SDL2)

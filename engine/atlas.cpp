@@ -81,13 +81,28 @@ std::optional<AtlasPacker::Place> AtlasPacker::take(int w, int h, int only) {
     return takeOn(*best, w, h);
   }
   if (only >= 0 && only < pages_) return std::nullopt;
-  openPage();
+  openPage(height_);
   return take(w, h, pages_ - 1);
 }
 
-void AtlasPacker::openPage() {
-  areas_.push_back({pages_, 0, reserved_, width_, height_ - reserved_});
+void AtlasPacker::openPage(int height) {
+  areas_.push_back({pages_, 0, reserved_, width_, height - reserved_});
+  heights_.push_back(height);
   ++pages_;
+}
+
+int AtlasPacker::pageHeight(int page) const {
+  return page >= 0 && page < pages_ ? heights_[size_t(page)] : height_;
+}
+
+int AtlasPacker::rowsHigh(const std::vector<Size>& sizes, const std::vector<size_t>& order) const {
+  int rows = 0;
+  for (size_t i = 0, x = size_t(width_); i < order.size(); ++i) {
+    const auto [w, h] = sizes[order[i]];
+    if (x + size_t(w) > size_t(width_)) rows += h, x = 0;
+    x += size_t(w);
+  }
+  return rows;
 }
 
 std::vector<AtlasPacker::Place> AtlasPacker::takeAll(const std::vector<Size>& sizes, int page) {
@@ -95,7 +110,14 @@ std::vector<AtlasPacker::Place> AtlasPacker::takeAll(const std::vector<Size>& si
   for (size_t i = 0; i < sizes.size(); ++i)
     if (sizes[i].w > 0 && sizes[i].h > 0) order.push_back(i);
   std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return sizes[a].h > sizes[b].h; });
-  if (page == pages_) openPage();
+  // A page after the first opened for the batch alone is only as high as its
+  // rows, a little more for what comes after: a sheet that overflows the
+  // first page does not cost a whole page.
+  if (page == pages_) {
+    constexpr int kRoundedTo = 64;
+    const int high = (reserved_ + rowsHigh(sizes, order) + kRoundedTo - 1) / kRoundedTo * kRoundedTo;
+    openPage(page == 0 ? height_ : std::min(height_, high));
+  }
   std::vector<Place> places(sizes.size());
   std::vector<size_t> taken;
   size_t row = shelves_.size();  // the shelf this batch's current row lies on

@@ -22,13 +22,16 @@ class AtlasPacker {
   // Places for all of these (the frames of a sheet) on that page, or none:
   // the tallest first, each row of them on a shelf as high as its tallest,
   // so a sheet of large frames leaves little of its shelves unused. A size
-  // of 0 gets an empty place.
+  // of 0 gets an empty place. `page` may be the next page to open.
   struct Size {
     int w = 0, h = 0;
   };
   std::vector<Place> takeAll(const std::vector<Size>& sizes, int page);
   void give(const Place& place);
   int pages() const { return pages_; }
+  // A page is as high as the packer's pages, or lower where it was opened
+  // for a sheet alone (see takeAll).
+  int pageHeight(int page) const;
 
  private:
   struct Span {
@@ -49,9 +52,12 @@ class AtlasPacker {
   };
   std::optional<Place> takeOn(Shelf& shelf, int w, int h);
   std::optional<Place> newShelf(int w, int h, int height, int only);
-  void openPage();
+  void openPage(int height);
+  // How high the rows of these (tallest first, in `order`) stack on an empty page.
+  int rowsHigh(const std::vector<Size>& sizes, const std::vector<size_t>& order) const;
   int width_, height_, reserved_;
   int pages_ = 0;
+  std::vector<int> heights_;
   std::vector<Shelf> shelves_;
   std::vector<Area> areas_;
 };

@@ -136,8 +136,8 @@ TextureAtlas::~TextureAtlas() {
 
 SDL_Texture* TextureAtlas::page(int index) {
   while (int(pages_.size()) <= index) {
-    SDL_Texture* t =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, kPageWidth, kPageHeight);
+    const int height = packer_.pageHeight(int(pages_.size()));
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, kPageWidth, height);
     if (!t) {
       logOnce(std::string("ERROR: no atlas page could be made, pictures get textures of their own: ") + SDL_GetError());
       return nullptr;
@@ -149,7 +149,7 @@ SDL_Texture* TextureAtlas::page(int index) {
     SDL_UpdateTexture(t, &patch, white.data(), kWhiteRows * 4);
     pages_.push_back(t);
     // Sampled between its middle texels, the patch is white whatever the filtering.
-    whites_.push_back(Piece{t, kPageWidth, kPageHeight, {0, 0, 0, 0}, kWhiteRows / 2, kWhiteRows / 2, false, {}});
+    whites_.push_back(Piece{t, kPageWidth, height, {0, 0, 0, 0}, kWhiteRows / 2, kWhiteRows / 2, false, {}});
   }
   return pages_[index];
 }
@@ -245,7 +245,7 @@ bool TextureAtlas::placeOnPages(const Bitmap& bitmap, const std::vector<SourceRe
       upload(onto, place->x, place->y, rgba.get(), held[i]);
       kept.piece.texture = onto;
       kept.piece.textureWidth = kPageWidth;
-      kept.piece.textureHeight = kPageHeight;
+      kept.piece.textureHeight = packer_.pageHeight(place->page);
       kept.piece.atX = place->x + 1;
       kept.piece.atY = place->y + 1;
       kept.place = *place;

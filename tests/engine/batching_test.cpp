@@ -89,6 +89,14 @@ TEST(AtlasPacker, PlacesASheetsFramesTogetherInRowsOfTheirOwnHeight) {
     auto rest = full.take(480, 100, 0);
     ASSERT_TRUE(rest) << "what the sheet took is given back";
   }
+  // On a page of its own, five frames take two rows: the page is made only
+  // as high as those (in steps of 64 rows), not a whole page.
+  const std::vector<AtlasPacker::Size> five(5, {120, 100});
+  const std::vector<AtlasPacker::Place> own = full.takeAll(five, full.pages());
+  ASSERT_EQ(own.size(), five.size());
+  EXPECT_EQ(full.pages(), 2);
+  EXPECT_EQ(full.pageHeight(1), 256);
+  for (const auto& p : own) EXPECT_TRUE(p.page == 1 && p.y + p.h <= 256);
 }
 
 // A drawing joins an earlier run of its texture only past drawings it does

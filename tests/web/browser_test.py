@@ -223,6 +223,21 @@ class Browser:
     def screenshot(self):
         return base64.b64decode(self.send("Page.captureScreenshot", format="png")["data"])
 
+    def traced(self, categories, act):
+        """The names of the trace events Chromium records in these categories while `act` runs."""
+        self.send("Tracing.start", categories=categories, transferMode="ReportEvents")
+        act()
+        self.ws.send(json.dumps({"id": 0, "method": "Tracing.end", "params": {}}))
+        names = set()
+        while True:
+            message = json.loads(self.ws.recv())
+            if message.get("method") == "Tracing.dataCollected":
+                names.update(event["name"] for event in message["params"]["value"])
+            elif message.get("method") == "Tracing.tracingComplete":
+                return names
+            else:
+                self.note(message)
+
 
 def console_text(params):
     """What a console call of the page said, its arguments joined."""
@@ -730,16 +745,22 @@ def first_visits(folder, name, rate, round_trip, cpu):
         served = sum(size for path, size in site.server.served)
         browser.send("Emulation.setCPUThrottlingRate", rate=1)
         again = []
-        for offline in (False, True):
-            if offline:
-                site.stop()
+
+        def visit_again():
             browser.reload()
             browser.wait_for("the title again", lambda s: s.get("stage") == "mainmenu" and named(s, "playButton"), 60)
             again.append(browser.eval("performance.now()") / 1000)
+
+        # Whether the reload found the code compiled by the visit before, still in the browser's
+        # memory: V8 says where it took the module from.
+        kept_code = "wasm.GetNativeModuleFromCache" in browser.traced("v8.wasm", visit_again)
+        site.stop()
+        visit_again()
         print("%s: title takes a tap after %.2f s, needing %.2f MB (%.2f MB sent by then); the first fight's files in "
-              "after %.1f s; all %.2f MB after %.1f s, each file once: %s; a second visit's title after %.2f s (%.2f s offline)"
-              % (name, title_s, title_needs / 1e6, title_bytes / 1e6, fight_s, served / 1e6, all_s, once, again[0], again[1]),
-              flush=True)
+              "after %.1f s; all %.2f MB after %.1f s, each file once: %s; a second visit's title after %.2f s (%.2f s offline), "
+              "the compiled code kept in memory: %s"
+              % (name, title_s, title_needs / 1e6, title_bytes / 1e6, fight_s, served / 1e6, all_s, once, again[0], again[1],
+                 kept_code), flush=True)
     finally:
         browser.close()
         site.stop()
